@@ -1,0 +1,49 @@
+// Helpers shared by the test programs: temporary folders, files, child processes.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::vector<uint8_t> random_bytes(size_t size, uint32_t seed);
+
+struct ProcessResult {
+    int exit_code = -1;       // -1 when it did not exit normally
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    std::map<std::string, std::optional<std::string>> env;  // nullopt removes the variable
+    std::string cwd;
+    std::string input;
+    int timeout_seconds = 120;
+};
+
+// Starts argv[0] (an absolute path or a name searched on PATH) with the test's own
+// environment changed by options.env, feeds it input and collects both outputs.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+}  // namespace testing_support
