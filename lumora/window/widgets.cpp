@@ -7,9 +7,10 @@
 
 namespace {
 
+// Through the style's alpha, so a disabled block dims the button.
 ImU32 colour(ImVec4 c, float alpha_scale = 1.0f) {
     c.w *= alpha_scale;
-    return ImGui::ColorConvertFloat4ToU32(c);
+    return ImGui::GetColorU32(c);
 }
 
 const LauncherTheme& theme_in_use() {

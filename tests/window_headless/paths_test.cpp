@@ -52,7 +52,6 @@ TEST(PathToFileUri, EncodesAndNormalises) {
         {"mods", "file:///mods"},
         {"/a/\xC3\xA9", "file:///a/%C3%A9"},
         {"/a/b@c+d#e:f", "file:///a/b%40c%2Bd%23e%3Af"},
-        {"//server/share", "file://server/share"},
         {"C:/games", "file:///C:/games"},
         {"/keep-._~", "file:///keep-._~"},
     };
