@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -17,6 +18,28 @@ bool probe_image(const char* path, int* width, int* height) {
     const bool ok = stbi_info_from_file(f, width, height, &channels) != 0;
     std::fclose(f);
     return ok;
+}
+
+// RGBA pixels of an image whose size passes texture_size_allowed; the header decides
+// before any pixel memory is committed, and the decoded size is checked again in case
+// the file changed in between.
+stbi_uc* decode_capped(const char* path, int max_side, int* width, int* height) {
+    if (!path || !path[0]) return nullptr;
+    int w = 0, h = 0, channels = 0;
+    if (!probe_image(path, &w, &h) || !texture_size_allowed(w, h, max_side)) return nullptr;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
+    std::fclose(f);
+    if (pixels && !texture_size_allowed(w, h, max_side)) {
+        stbi_image_free(pixels);
+        pixels = nullptr;
+    }
+    if (pixels) {
+        *width = w;
+        *height = h;
+    }
+    return pixels;
 }
 
 LauncherTexture load_texture_with_key(const char* path, int tolerance) {
@@ -61,22 +84,10 @@ void apply_colour_key(uint8_t* rgba, int width, int height, int tolerance) {
 }
 
 bool decode_image_for_texture(const char* path, int tolerance, int max_texture_size, DecodedImage* out) {
-    if (!path || !path[0] || !out) return false;
-    int width = 0, height = 0;
-    // The header decides before any pixel memory is committed.
-    if (!probe_image(path, &width, &height) || !texture_size_allowed(width, height, max_texture_size))
-        return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
-    std::fclose(f);
+    if (!out) return false;
+    int w = 0, h = 0;
+    stbi_uc* pixels = decode_capped(path, max_texture_size, &w, &h);
     if (!pixels) return false;
-    // The file may have changed between the probe and the decode.
-    if (!texture_size_allowed(w, h, max_texture_size)) {
-        stbi_image_free(pixels);
-        return false;
-    }
     out->width = w;
     out->height = h;
     out->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
@@ -99,21 +110,10 @@ void delete_texture(LauncherTexture* texture) {
 }
 
 unsigned char* load_rgba_pixels(const char* path, int* width, int* height) {
-    if (!path || !path[0]) return nullptr;
-    // Icons and the flag sheet come from files too: the same pixel cap as textures.
-    int probe_w = 0, probe_h = 0;
-    if (!probe_image(path, &probe_w, &probe_h) || int64_t(probe_w) * int64_t(probe_h) > kMaxTexturePixels)
-        return nullptr;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
-    std::fclose(f);
+    // Icons come from files too: the same pixel cap as textures, any side length.
+    int w = 0, h = 0;
+    stbi_uc* pixels = decode_capped(path, std::numeric_limits<int>::max(), &w, &h);
     if (!pixels) return nullptr;
-    if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > kMaxTexturePixels) {
-        stbi_image_free(pixels);
-        return nullptr;
-    }
     if (width) *width = w;
     if (height) *height = h;
     return pixels;

@@ -15,7 +15,3 @@ struct GlWindow {
         if (open) platform_close(&window);
     }
 };
-
-inline std::string built_asset(const char* relative) {
-    return std::string(LUMORA_BINARY_DIR) + "/assets/" + relative;
-}

@@ -1,6 +1,7 @@
 // Textures uploaded to a real GL context: sizes, limits, the colour key on the pad
 // picture, and deletion.
 #include "gl_window.h"
+#include "window_headless/glyph_test_support.h"
 #include "lumora/window/textures.h"
 #include "support/test_helpers.h"
 
@@ -29,7 +30,7 @@ TEST(Textures, LoadKeyAndDelete) {
     if (!gl.open) GTEST_SKIP() << "no display";
 
     // The pad picture is 24-bit on white: keyed at 24 its corner and edges go transparent.
-    const std::string pad = built_asset("img/pad_nds.tga");
+    const std::string pad = asset_path("img/pad_nds.tga");
     LauncherTexture plain = load_texture(pad.c_str());
     LauncherTexture keyed = load_texture_keyed(pad.c_str(), 24);
     ASSERT_NE(plain.id, 0u);

@@ -2,6 +2,7 @@
 // OpenGL 3 back ends, checked in the font texture on the GPU and on screen. Leaves a
 // screenshot in the build tree (test-screens/window_theme.png).
 #include "gl_window.h"
+#include "window_headless/glyph_test_support.h"
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/widgets.h"
@@ -38,8 +39,7 @@ class ThemeFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.open) GTEST_SKIP() << "no display";
-        clear_color_glyphs();
-        unload_flag_sheet();
+        FreshColorGlyphs::reset();
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330"));
         theme = select_launcher_theme("nds");
         current_theme = &theme;
-        ASSERT_EQ(load_flag_sheet(built_asset("img/flags.png").c_str()), 1);
+        ASSERT_EQ(load_flag_sheet(asset_path("img/flags.png").c_str()), 1);
     }
     void TearDown() override {
         if (!gl.open) return;
@@ -55,15 +55,14 @@ protected:
         ImGui_ImplSDL3_Shutdown();
         ImGui::DestroyContext();
         current_theme = nullptr;
-        clear_color_glyphs();
-        unload_flag_sheet();
+        FreshColorGlyphs::reset();
     }
 
     void apply() {
-        apply_launcher_theme(theme, built_asset("fonts/LatoLatin-Regular.ttf").c_str(),
-                             built_asset("fonts/NotoSansJP-Subset.ttf").c_str(),
-                             built_asset("fonts/NotoSansSymbols2-Regular.ttf").c_str(),
-                             built_asset("fonts/OpenMoji-black-glyf.ttf").c_str(), gl.window.ui_scale);
+        apply_launcher_theme(theme, asset_path("fonts/LatoLatin-Regular.ttf").c_str(),
+                             asset_path("fonts/NotoSansJP-Subset.ttf").c_str(),
+                             asset_path("fonts/NotoSansSymbols2-Regular.ttf").c_str(),
+                             asset_path("fonts/OpenMoji-black-glyf.ttf").c_str(), gl.window.ui_scale);
     }
 
     Frame frame(const std::function<void()>& body) {
@@ -188,14 +187,7 @@ TEST_F(ThemeFrame, FlagInsideTextAsAUserSeesIt) {
 
     // Grow the atlas with every kanji of the Japanese ranges at two sizes; the flag's
     // pixels move with their rectangle, on the GPU too.
-    std::string kanji;
-    for (const ImWchar* r = ImGui::GetIO().Fonts->GetGlyphRangesJapanese(); r[0]; r += 2)
-        for (unsigned c = r[0]; c <= r[1]; ++c)
-            if (c >= 0x4E00) {
-                char buf[5] = {};
-                ImTextCharToUtf8(buf, c);
-                kanji += buf;
-            }
+    const std::string kanji = japanese_kanji_text();
     const int area_before = ImGui::GetIO().Fonts->TexData->Width * ImGui::GetIO().Fonts->TexData->Height;
     frame([&] {
         draw();

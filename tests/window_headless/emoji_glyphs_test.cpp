@@ -50,14 +50,7 @@ uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 class ColorGlyphs : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clear_color_glyphs();
-        unload_flag_sheet();
-    }
-    void TearDown() override {
-        clear_color_glyphs();
-        unload_flag_sheet();
-    }
+    FreshColorGlyphs fresh;
     testing_support::TempDir dir;
 };
 

@@ -2,6 +2,7 @@
 // font texture the way a real back end would, so fonts load on demand and frames run.
 #pragma once
 #include "imgui.h"
+#include "glyph_test_support.h"
 
 #include <functional>
 #include <string>
@@ -60,7 +61,3 @@ public:
 private:
     ImGuiContext* ctx_ = nullptr;
 };
-
-inline std::string asset_path(const char* relative) {
-    return std::string(LUMORA_BINARY_DIR) + "/assets/" + relative;
-}

@@ -43,15 +43,8 @@ bool near(const ImVec4& a, float r, float g, float b, float alpha = 1.0f) {
 
 class ThemeGui : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clear_color_glyphs();
-        unload_flag_sheet();
-    }
-    void TearDown() override {
-        clear_color_glyphs();
-        unload_flag_sheet();
-        current_theme = nullptr;
-    }
+    void TearDown() override { current_theme = nullptr; }
+    FreshColorGlyphs fresh;
     HeadlessGui gui;
 };
 
@@ -197,14 +190,7 @@ TEST_F(ThemeGui, FlagBecomesAColourGlyphThatSurvivesAtlasGrowth) {
 
     // Thousands of Japanese glyphs make the atlas grow; the flag's pixels move with it.
     const int width_before = ImGui::GetIO().Fonts->TexData->Width * ImGui::GetIO().Fonts->TexData->Height;
-    std::string kanji;
-    for (const ImWchar* r = ImGui::GetIO().Fonts->GetGlyphRangesJapanese(); r[0]; r += 2)
-        for (unsigned c = r[0]; c <= r[1]; ++c)
-            if (c >= 0x4E00) {
-                char buf[5] = {};
-                ImTextCharToUtf8(buf, c);
-                kanji += buf;
-            }
+    const std::string kanji = japanese_kanji_text();
     gui.frame([&] {
         ImGui::TextUnformatted(coded);
         ImGui::PushFont(nullptr, 30.0f);
