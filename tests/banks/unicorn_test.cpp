@@ -40,8 +40,7 @@ TEST(BankUnicorn, GuestCodeResultsAgreeWithUnicorn) {
     options.aligned_percent = 85;
     unsigned compared = 0, misaligned = 0, wrote_code = 0, failures = 0, with_instructions = 0;
     for (const BankCatalogueEntry& bank : bank_catalogue()) {
-        BankSubject subject(bank, bank_tests::bank_file(bank), bank_tests::fixture_image(bank), sizes, bank.base,
-                            options.aligned_percent);
+        BankSubject subject(bank, bank_tests::bank_file(bank), bank_tests::fixture_image(bank), sizes, bank.base, options);
         ASSERT_TRUE(subject.ok()) << subject.error();
         bank_unicorn::UnicornArm unicorn(unicorn_memory, memory_sites(subject));
         ASSERT_TRUE(unicorn.ok()) << unicorn.error();

@@ -113,8 +113,19 @@ bool ScenarioMaker::chance(unsigned percent) { return below(100) < percent; }
 uint32_t ScenarioMaker::below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
 
 uint32_t ScenarioMaker::address() {
-    const uint32_t a = any_address();
-    return chance(aligned_percent_) ? a & ~3u : a;
+    const uint32_t a = options_.common_path ? fast_address() : any_address();
+    return chance(options_.aligned_percent) ? a & ~3u : a;
+}
+
+// Inside a fast area, away from its end (the code adds offsets up to 0x40).
+uint32_t ScenarioMaker::fast_address() {
+    const uint32_t main = sizes_.size[static_cast<int>(AreaId::Main)];
+    switch (below(8)) {
+    case 0: return below(itcm_limit_ - 0x80);
+    case 1: return dtcm_base_ + below(dtcm_limit_ - 0x80);
+    case 2: return 0x03000000u + below(0x00800000u - 0x80);
+    default: return 0x02000000u + below(0x01000000u) / main * main + below(main - 0x80);
+    }
 }
 
 uint32_t ScenarioMaker::any_address() {
@@ -143,12 +154,14 @@ uint32_t ScenarioMaker::any_address() {
     }
 }
 
-uint32_t ScenarioMaker::word() { return chance(50) ? address() : static_cast<uint32_t>(random_()); }
+uint32_t ScenarioMaker::word() {
+    return chance(options_.common_path ? 90 : 50) ? address() : static_cast<uint32_t>(random_());
+}
 
 Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
     Scenario s;
     s.seed = random_();
-    aligned_percent_ = options.aligned_percent;
+    options_ = options;
     HostVariables& v = s.variables;
 
     // Windows of the fast areas and of the tightly coupled costs.
@@ -211,6 +224,16 @@ Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
         a.move_on_live_write = chance(40);
     } else {
         v.fast_limit = v.cycles + 1000000u;  // no yield question, so every run reaches its transfer
+    }
+    if (options.common_path) {
+        v.code_pub_gen = v.timing_generation;
+        v.class_ready = 1;
+        v.hook_armed = 0;
+        v.deep_trace = 0;
+        v.memt_itcm_limit = itcm_limit_;
+        v.memt_dtcm_base = dtcm_base_;
+        v.memt_dtcm_size = dtcm_limit_;
+        for (bool& open : s.open) open = true;
     }
 
     // Data-cached pages, guest words and page counters near their wrap.
@@ -289,7 +312,7 @@ std::vector<uint32_t> page_bits_set;  // bytes of g_cp15_dcache_page the last sc
 
 BankSubject::BankSubject(const BankCatalogueEntry& entry, const std::string& bank_file,
                          const std::string& fixture_image, const bankhost::AreaSizes& sizes, uint64_t fill_seed,
-                         unsigned aligned_percent)
+                         const ScenarioOptions& fill)
     : entry_(&entry), bank_(std::make_unique<bankhost::LoadedBank>(bank_file)),
       snapshot_(std::make_unique<bankhost::GuestMemory>(sizes)) {
     if (!bank_->ok()) {
@@ -306,7 +329,7 @@ BankSubject::BankSubject(const BankCatalogueEntry& entry, const std::string& ban
         functions_.push_back(function);
     }
     ScenarioMaker maker(sizes, fill_seed);
-    maker.set_aligned_percent(aligned_percent);
+    maker.set_options(fill);
     for (int i = 0; i < bankhost::area_count; ++i) {
         const AreaId area = static_cast<AreaId>(i);
         uint8_t* data = snapshot_->data(area);

@@ -62,6 +62,9 @@ struct ScenarioOptions {
     bool host_side_effects = true;  // yields, unwinding, register changes inside host calls
     bool fixed_windows = false;     // ITCM at 0 (32 KiB), DTCM at 0x00800000 (16 KiB)
     unsigned aligned_percent = 0;   // addresses made word-aligned this often
+    // The path translated code is built for: equal generations, class ready, no hook, no
+    // deep trace, every area open, addresses inside the fast areas, charges below the limit.
+    bool common_path = false;
 };
 
 // The fixed windows of ScenarioOptions::fixed_windows.
@@ -76,16 +79,17 @@ public:
     uint32_t address();
     uint32_t word();  // an address half the time, any value otherwise
     std::mt19937_64& random() { return random_; }
-    void set_aligned_percent(unsigned percent) { aligned_percent_ = percent; }
+    void set_options(const ScenarioOptions& options) { options_ = options; }
 
 private:
     uint32_t any_address();
+    uint32_t fast_address();
     bool chance(unsigned percent);
     uint32_t below(uint32_t n);
     bankhost::AreaSizes sizes_;
     std::mt19937_64 random_;
     uint32_t dtcm_base_ = fixed_dtcm_base, dtcm_limit_ = 0x4000, itcm_limit_ = 0x8000;
-    unsigned aligned_percent_ = 0;
+    ScenarioOptions options_;
 };
 
 struct Outcome {
@@ -101,9 +105,10 @@ std::string compare_outcomes(const Outcome& a, const bankhost::GuestMemory& memo
 // with guest words, the overlay image at its base).
 class BankSubject {
 public:
-    // The snapshot's guest words come from a ScenarioMaker seeded with fill_seed.
+    // The snapshot's guest words come from a ScenarioMaker seeded with fill_seed, made
+    // for scenarios of these options.
     BankSubject(const BankCatalogueEntry& entry, const std::string& bank_file, const std::string& fixture_image,
-                const bankhost::AreaSizes& sizes, uint64_t fill_seed, unsigned aligned_percent = 0);
+                const bankhost::AreaSizes& sizes, uint64_t fill_seed, const ScenarioOptions& fill = {});
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
