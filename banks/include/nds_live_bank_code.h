@@ -130,39 +130,21 @@ NDS_LIVE_INLINE BusFastArea *nds_live_area(uint32_t a, uint32_t size, uint32_t *
 
 /* ------------------------------------------------------------------- 4. loads */
 
-/* a is word-aligned. */
-NDS_LIVE_INLINE uint32_t nds_live_read_u32(uint32_t a)
+/* size bytes (1, 2 or 4) at a, aligned to size, zero-extended. */
+NDS_LIVE_INLINE uint32_t nds_live_read(uint32_t a, uint32_t size)
 {
     uint32_t at;
     BusFastArea *area;
-    if (g_runtime_deep_trace == 0u && (area = nds_live_area(a, 4u, &at)) != 0) {
-        uint32_t value;
-        __builtin_memcpy(&value, area->data + at, 4);
+    if (g_runtime_deep_trace == 0u && (area = nds_live_area(a, size, &at)) != 0) {
+        uint32_t value = 0u;
+        __builtin_memcpy(&value, area->data + at, size);
         return value;
     }
+    if (size == 1u)
+        return bus_read_u8_slow(a);
+    if (size == 2u)
+        return bus_read_u16_slow(a);
     return bus_read_u32_slow(a);
-}
-
-/* a is even. */
-NDS_LIVE_INLINE uint32_t nds_live_read_u16(uint32_t a)
-{
-    uint32_t at;
-    BusFastArea *area;
-    if (g_runtime_deep_trace == 0u && (area = nds_live_area(a, 2u, &at)) != 0) {
-        uint16_t value;
-        __builtin_memcpy(&value, area->data + at, 2);
-        return value;
-    }
-    return bus_read_u16_slow(a);
-}
-
-NDS_LIVE_INLINE uint32_t nds_live_read_u8(uint32_t a)
-{
-    uint32_t at;
-    BusFastArea *area;
-    if (g_runtime_deep_trace == 0u && (area = nds_live_area(a, 1u, &at)) != 0)
-        return area->data[at];
-    return bus_read_u8_slow(a);
 }
 
 /* ------------------------------------------------------------------ 5. stores */

@@ -116,22 +116,22 @@ Body single_transfer(const ArmInstruction& in) {
     switch (in.operation) {
     case ArmOperation::Ldr:
         line(body.lines, "const uint32_t d = nds_live_data_cost(a, 4u, 0u);");
-        line(body.lines, "const uint32_t word = nds_live_read_u32(a & ~3u);");
+        line(body.lines, "const uint32_t word = nds_live_read(a & ~3u, 4u);");
         line(body.lines, rd + " = nds_live_rotate_right(word, (a & 3u) * 8u);");
         break;
     case ArmOperation::Ldrb:
         line(body.lines, "const uint32_t d = nds_live_data_cost(a, 1u, 0u);");
-        line(body.lines, rd + " = nds_live_read_u8(a);");
+        line(body.lines, rd + " = nds_live_read(a, 1u);");
         break;
     case ArmOperation::Ldrsb:
         line(body.lines, "const uint32_t d = nds_live_data_cost(a, 1u, 0u);");
-        line(body.lines, rd + " = (uint32_t)(int32_t)(int8_t)nds_live_read_u8(a);");
+        line(body.lines, rd + " = (uint32_t)(int32_t)(int8_t)nds_live_read(a, 1u);");
         break;
     case ArmOperation::Ldrsh:
         // Costed as a halfword also at an odd address, where the bus reads one byte.
         line(body.lines, "const uint32_t d = nds_live_data_cost(a, 2u, 0u);");
-        line(body.lines, rd + " = (a & 1u) ? (uint32_t)(int32_t)(int8_t)nds_live_read_u8(a)");
-        line(body.lines, "               : (uint32_t)(int32_t)(int16_t)nds_live_read_u16(a);");
+        line(body.lines, rd + " = (a & 1u) ? (uint32_t)(int32_t)(int8_t)nds_live_read(a, 1u)");
+        line(body.lines, "               : (uint32_t)(int32_t)(int16_t)nds_live_read(a, 2u);");
         break;
     case ArmOperation::Str:
         line(body.lines, "const uint32_t d = nds_live_data_cost(a, 4u, 0u);");
@@ -168,7 +168,7 @@ Body block_transfer(const ArmInstruction& in) {
         const std::string address = i == 0 ? "base" : "base + " + std::to_string(4 * i) + "u";
         line(body.lines, "d += nds_live_data_cost(" + address + ", 4u, " + (i == 0 ? "0u" : "1u") + ");");
         if (pop) {
-            line(body.lines, reg(in, r) + " = nds_live_read_u32(" + address + ");");
+            line(body.lines, reg(in, r) + " = nds_live_read(" + address + ", 4u);");
         } else {
             line(body.lines, "bus_write_u32(" + address + ", nds_live_store_value(" + u32_literal(in.address) + ", " +
                                  address + ", 4u, " + std::to_string(r) + "u));");
