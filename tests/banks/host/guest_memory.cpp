@@ -4,6 +4,8 @@
 //   2. The five areas: copies, comparison, installation
 #include "tests/banks/host/guest_memory.h"
 
+#include "tests/banks/host/stagehost_standin.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -65,7 +67,12 @@ GuestMemory::GuestMemory(const AreaSizes& sizes) {
     for (int i = 0; i < area_count; ++i) areas_[i] = std::make_unique<Area>(sizes.size[i]);
 }
 
-GuestMemory::~GuestMemory() = default;
+// Memory that goes away stops being stagehost's: no record or slow access reaches it.
+GuestMemory::~GuestMemory() {
+    if (installed_guest_memory() != this) return;
+    install_guest_memory(nullptr);
+    for (int i = 0; i < area_count; ++i) area_record(static_cast<AreaId>(i)) = BusFastArea{};
+}
 
 uint32_t GuestMemory::size(AreaId area) const { return areas_[static_cast<int>(area)]->size; }
 
