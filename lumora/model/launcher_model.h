@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct ConsoleProfile;
 
@@ -441,3 +442,6 @@ struct LauncherModel {
     char camera_key_label[kPadKeyActionCount][32];
     char hotkey_label[kHotkeyActionCount][32];
 };
+
+// model_init zero-fills the record and run_window keeps it in its own frame.
+static_assert(std::is_trivially_copyable_v<LauncherModel> && std::is_standard_layout_v<LauncherModel>);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdlib>
 
 using namespace model_test;
@@ -53,11 +52,6 @@ MeridoLauncherCBiosStatus answer(int ok, int refuse, int needs_prepare, int embe
 int count_remembered(void* user, const char*, const char*) {
     ++*static_cast<int*>(user);
     return 0;
-}
-
-std::string real_path(const std::string& path) {
-    char buffer[PATH_MAX];
-    return ::realpath(path.c_str(), buffer) ? buffer : path;
 }
 
 class BiosStatusTest : public WorkingFolderTest {

@@ -16,14 +16,6 @@ using testing_support::read_file;
 
 namespace {
 
-std::string sha1_of(const std::string& bytes) {
-    uint8_t digest[20];
-    sha1(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
-    char text[41];
-    hex_digest(digest, text);
-    return text;
-}
-
 void sha256_of(const std::string& bytes, uint8_t out[32]) {
     sha256(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
 }
@@ -433,4 +425,25 @@ TEST_F(ContentIdentificationTest, StatusTextAndReport) {
     EXPECT_EQ(model_rom_report(m.get(), small, sizeof small), 7u);
     EXPECT_STREQ(small, "Zelvane");
     EXPECT_EQ(model_rom_report(m.get(), nullptr, 10), 0u);
+}
+
+TEST_F(ContentIdentificationTest, Msu1OfferFollowsTheCrcMatch) {
+    host_.accepted_crc32 = crc_of(rom_);
+    host_.accepted_crc32_set = 1;
+    host_.msu1_choice = 1;
+    host_.msu1_patch_path = "/patches/msu1.ips";
+    const std::string rom = make_file("rom.sfc", rom_);
+    const std::string other = make_file("other.sfc", "other");
+    auto m = make_model(host_, "snes");
+    model_select_content(m.get(), rom.c_str());
+    EXPECT_TRUE(m->msu1_prompt);
+    model_select_content(m.get(), other.c_str());
+    EXPECT_FALSE(m->msu1_prompt);
+    m->msu1_prompt_answered = true;  // asked once per run
+    model_select_content(m.get(), rom.c_str());
+    EXPECT_FALSE(m->msu1_prompt);
+    m->msu1_prompt_answered = false;
+    m->msu1_patch_path = "";
+    model_select_content(m.get(), rom.c_str());
+    EXPECT_FALSE(m->msu1_prompt);
 }

@@ -3,6 +3,7 @@
 // own executable folder.
 #pragma once
 #include "lumora/launcher_c_api.h"
+#include "lumora/model/checksums.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/remembered_selection.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +23,19 @@ namespace model_test {
 
 inline std::string fixture_path(const char* relative) {
     return std::string(LUMORA_SOURCE_DIR) + "/tests/fixtures/" + relative;
+}
+
+inline std::string real_path(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? buffer : path;
+}
+
+inline std::string sha1_of(const std::string& bytes) {
+    uint8_t digest[20];
+    sha1(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
+    char text[41];
+    hex_digest(digest, text);
+    return text;
 }
 
 // The host fields the code under test reads, copied the way the model takes them. The

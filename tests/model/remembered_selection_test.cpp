@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -40,11 +39,6 @@ int record_disc_set(void* user, const char* const* paths, int count, const char*
     calls->discs.assign(paths, paths + count);
     calls->disc_bios = bios;
     return 0;
-}
-
-std::string real_path(const std::string& path) {
-    char buffer[PATH_MAX];
-    return ::realpath(path.c_str(), buffer) ? buffer : path;
 }
 
 class RememberedSelectionTest : public WorkingFolderTest {
