@@ -16,6 +16,8 @@ foreach(name IN LISTS _digest_names)
   set(value "${ZELVANE_${name}_SHA1}")
   if(ZELVANE_FIXTURE_DIGESTS AND EXISTS "${_fixture_${name}}")
     file(SHA1 "${_fixture_${name}}" value)
+    # A changed fixture changes the digest: configure again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_fixture_${name}}")
   endif()
   string(TOLOWER "${value}" value)
   if(NOT value STREQUAL "" AND NOT value MATCHES "^[0-9a-f]+$")

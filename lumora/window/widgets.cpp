@@ -1,0 +1,95 @@
+#include "lumora/window/widgets.h"
+
+#include "lumora/window/translate.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Through the style's alpha, so a disabled block dims the button.
+ImU32 colour(ImVec4 c, float alpha_scale = 1.0f) {
+    c.w *= alpha_scale;
+    return ImGui::GetColorU32(c);
+}
+
+const LauncherTheme& theme_in_use() {
+    if (current_theme) return *current_theme;
+    static const LauncherTheme fallback = select_launcher_theme(nullptr);
+    return fallback;
+}
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";   // U+2026
+
+}  // namespace
+
+bool big_action_button(const char* id, const char* label, bool enabled, bool arrow, ImVec2 size) {
+    const LauncherTheme& t = theme_in_use();
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    if (!enabled) ImGui::BeginDisabled();
+    const bool pressed = ImGui::InvisibleButton(id, size, ImGuiButtonFlags_EnableNav);
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    const bool focused = ImGui::IsItemFocused();
+    const float glow = hovered ? 0.16f : 0.1f;
+    const float r = t.rounding_s;
+    const ImVec2 end(pos.x + size.x, pos.y + size.y);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+
+    for (int n = 6; n >= 1; --n) {
+        const float grow = 2.0f * float(n);
+        dl->AddRectFilled(ImVec2(pos.x - grow, pos.y - grow), ImVec2(end.x + grow, end.y + grow),
+                          colour(t.accent, float(7 - n) / 6.0f * glow), r + grow);
+    }
+    dl->AddRectFilled(pos, end, colour(t.accent_dark), r);
+    dl->PushClipRect(pos, end, true);
+    const ImU32 top = colour(t.accent), bottom = colour(t.accent_dark);
+    dl->AddRectFilledMultiColor(pos, end, top, top, bottom, bottom);
+    dl->PopClipRect();
+    dl->AddRect(pos, end, colour(t.accent, hovered ? 0.9f : 0.5f), r, 0, 1.0f);
+    if (focused)
+        dl->AddRect(ImVec2(pos.x - 2, pos.y - 2), ImVec2(end.x + 2, end.y + 2), colour(t.focus), r + 2, 0,
+                    t.focus_thickness);
+
+    const char* text = label ? label : "";
+    const float w = ImGui::CalcTextSize(text).x + (arrow ? 21.0f : 0.0f);
+    const float x0 = pos.x + (size.x - w) * 0.5f;
+    const float cy = pos.y + size.y * 0.5f;
+    if (arrow)
+        dl->AddTriangleFilled(ImVec2(x0, cy - 6.05f), ImVec2(x0, cy + 6.05f), ImVec2(x0 + 11.0f, cy),
+                              colour(t.on_accent));
+    dl->AddText(ImVec2(arrow ? x0 + 21.0f : x0, cy - ImGui::GetFontSize() * 0.5f), colour(t.on_accent), text);
+    if (!enabled) ImGui::EndDisabled();
+    return pressed && enabled;
+}
+
+void setting_row_label(const char* text, const LauncherTheme& theme) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(theme.text_muted, "%s", translate_text(text));
+    ImGui::SameLine(0.0f, theme.spacing_m);
+}
+
+void fit_text_ellipsis_left(const char* text, char* out, size_t out_size, float max_width) {
+    if (!out || out_size == 0) return;
+    const char* src = text ? text : "";
+    if (ImGui::CalcTextSize(src).x <= max_width) {
+        std::snprintf(out, out_size, "%s", src);
+        return;
+    }
+    const size_t length = std::strlen(src);
+    char candidate[320];
+    for (size_t start = 1; start < length; ++start) {
+        // A tail starts at a character, never inside one.
+        if ((static_cast<unsigned char>(src[start]) & 0xC0) == 0x80) continue;
+        std::snprintf(candidate, sizeof candidate, "%s%s", kEllipsis, src + start);
+        if (ImGui::CalcTextSize(candidate).x <= max_width) {
+            std::snprintf(out, out_size, "%s", candidate);
+            return;
+        }
+    }
+    std::snprintf(out, out_size, "%s", kEllipsis);
+}
+
+bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int window_flags) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    return ImGui::BeginChild(id, size, child_flags, window_flags);
+}
