@@ -4,6 +4,7 @@
 #include "lumora/model/file_helpers.h"
 #include "model_test_support.h"
 #include "shell/host_config.h"
+#include "shell/launch.h"
 #include "shell/mod_settings.h"
 
 #include <gtest/gtest.h>
@@ -328,12 +329,15 @@ TEST_F(BiosStatusTest, DsHost) {
     EXPECT_EQ(settings.bios_path, m->settings.bios_path);  // remembered in mods.ini
     EXPECT_TRUE(fs::exists(work_ / "mods.ini"));
 
-    // And the DS ROM check: the fixture ROM is the supported one in a test build.
+    // And the DS ROM check: the window calls verified exactly what the launch accepts.
     if (!*supported_rom_sha1()) GTEST_SKIP() << "built without the ROM digest";
-    model_select_content(m.get(), fixture_path("rom/Zelvane.nds").c_str());
+    const std::string rom = fixture_path("rom/Zelvane.nds");
+    const std::string headed =
+        make_file("headed.nds", std::string(512, '\0') + testing_support::read_file(rom));
+    model_select_content(m.get(), rom.c_str());
     EXPECT_EQ(m->content_verdict, kVerdictVerified);
-    const std::string headed = make_file("headed.nds", std::string(512, '\0') + testing_support::read_file(
-                                                                                 fixture_path("rom/Zelvane.nds")));
+    EXPECT_EQ(check_rom(rom.c_str(), supported_rom_sha1()), RomCheck::Match);
     model_select_content(m.get(), headed.c_str());
     EXPECT_EQ(m->content_verdict, kVerdictNotRecognized);
+    EXPECT_EQ(check_rom(headed.c_str(), supported_rom_sha1()), RomCheck::Mismatch);
 }
