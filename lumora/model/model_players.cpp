@@ -71,20 +71,6 @@ int ports_in_use(const LauncherModel* m) {
 
 bool valid_memcard_slot(int slot) { return slot == 0 || slot == 1; }
 
-void ask_memcard_host(LauncherModel* m, int slot) {
-    const char* path = m->settings.memcard_path[slot];
-    if (!m->memcard_hook || !path[0]) return;
-    MemcardAnswer answer;
-    std::memset(&answer, 0, sizeof answer);
-    if (!m->memcard_hook(path, &answer)) return;
-    uint16_t state = 0;
-    for (int i = 0; i < 15; ++i)
-        if (answer.blocks[i]) state = uint16_t(state | (1u << i));
-    m->memcard_state[slot] = state;
-    m->memcard_valid[slot] = answer.status != 0;
-    m->memcard_answered[slot] = true;
-}
-
 bool visible_pak_slot(const LauncherModel* m, int slot) { return slot >= 0 && slot < model_pak_slot_count(m); }
 
 }  // namespace
@@ -281,6 +267,21 @@ void model_toggle_virtual_stylus(LauncherModel* model) {
 
 // ---- 4. Memory cards ----------------------------------------------------------------
 
+void model_refresh_memcard_answer(LauncherModel* model, int slot) {
+    if (!model || !valid_memcard_slot(slot)) return;
+    const char* path = model->settings.memcard_path[slot];
+    if (!model->memcard_hook || !path[0]) return;
+    MemcardAnswer answer;
+    std::memset(&answer, 0, sizeof answer);
+    if (!model->memcard_hook(path, &answer)) return;
+    uint16_t state = 0;
+    for (int i = 0; i < 15; ++i)
+        if (answer.blocks[i]) state = uint16_t(state | (1u << i));
+    model->memcard_state[slot] = state;
+    model->memcard_valid[slot] = answer.status != 0;
+    model->memcard_answered[slot] = true;
+}
+
 void model_set_memcard_path(LauncherModel* model, int slot, const char* path) {
     if (!model || !valid_memcard_slot(slot)) return;
     copy_text_bounded(model->settings.memcard_path[slot], sizeof model->settings.memcard_path[slot], path);
@@ -288,7 +289,7 @@ void model_set_memcard_path(LauncherModel* model, int slot, const char* path) {
     model->memcard_created[slot] = false;
     model->memcard_valid[slot] = false;
     model->memcard_answered[slot] = false;
-    ask_memcard_host(model, slot);
+    model_refresh_memcard_answer(model, slot);
 }
 
 bool model_create_memcard(LauncherModel* model, int slot, const char* path) {

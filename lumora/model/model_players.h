@@ -56,6 +56,9 @@ void model_toggle_virtual_stylus(LauncherModel* model);
 
 // ---- Memory cards
 void model_set_memcard_path(LauncherModel* model, int slot, const char* path);
+// Asks the host's memcard_hook about the slot's stored card (when there is one) and keeps
+// the answer; model_init runs it for every slot.
+void model_refresh_memcard_answer(LauncherModel* model, int slot);
 // Writes a blank card at the path (never over an existing file) and only then takes it.
 bool model_create_memcard(LauncherModel* model, int slot, const char* path);
 void model_toggle_memcard_slot(LauncherModel* model, int slot);

@@ -324,6 +324,12 @@ TEST(ModelMemoryCards, StatesFromTheHostTheProbeOrTheDefaults) {
     model_set_memcard_path(m.get(), 2, "x");
     EXPECT_TRUE(g_memcard_asked.empty());
 
+    // A path that came with the settings is asked about on request.
+    std::strcpy(m->settings.memcard_path[0], "cards/saved.mcr");
+    model_refresh_memcard_answer(m.get(), 0);
+    EXPECT_EQ(g_memcard_asked, (std::vector<std::string>{"cards/saved.mcr"}));
+    EXPECT_TRUE(m->memcard_answered[0]);
+
     model_toggle_memcard_slot(m.get(), 0);
     EXPECT_EQ(m->settings.memcard_enabled[0], 1);
     model_toggle_memcard_slot(m.get(), 0);
