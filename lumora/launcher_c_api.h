@@ -355,7 +355,7 @@ typedef struct MeridoLauncherCHostConfig {
     int resolution_count;
     const char* resolution_note;
     int render_thread_choice;
-    void (*netplay_view_hook)(int entered);
+    void (*netplay_view_hook)(int entering, int view);  /* 1 entering the netplay views, 0 leaving; the new view */
     int (*prepare_bios)(const char* bios_path, char* result, int result_size,
                         MeridoLauncherCSetupProgress progress, void* job);
     const char* bios_prepare_title;

@@ -68,6 +68,11 @@ void copy_text_bounded(char* buffer, size_t size, const char* text) {
 }
 
 bool write_line_file(const char* folder, const char* name, const char* text) {
+    if (!text || !*text) return write_lines_file(folder, name, nullptr, 0);
+    return write_lines_file(folder, name, &text, 1);
+}
+
+bool write_lines_file(const char* folder, const char* name, const char* const* lines, size_t count) {
     if (!name || !*name) return false;
     std::string path;
     if (folder && *folder) {
@@ -76,12 +81,27 @@ bool write_line_file(const char* folder, const char* name, const char* text) {
     }
     path += name;
     if (path.size() > 1099) return false;
-    if (!text || !*text) {
+    if (!lines || count == 0) {
         return ::unlink(path.c_str()) == 0 || errno == ENOENT;
     }
-    if (std::strpbrk(text, "\r\n")) return false;
-    std::string line = std::string(text) + "\n";
-    return safe_write_file(path, line);
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        const char* line = lines[i] ? lines[i] : "";
+        if (std::strpbrk(line, "\r\n")) return false;
+        text += line;
+        text += '\n';
+    }
+    return safe_write_file(path, text);
+}
+
+bool file_opens_for_reading(const char* path) {
+    if (!path || !*path) return false;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    struct stat st{};
+    bool is_file = ::fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+    std::fclose(f);
+    return is_file;
 }
 
 int read_whole_file(const char* path, uint8_t** data, size_t* size, uint64_t max_size) {

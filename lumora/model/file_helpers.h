@@ -12,6 +12,11 @@ void copy_text_bounded(char* buffer, size_t size, const char* text);
 // Writes "text\n" (safely replacing the file), or removes the file for an empty text.
 // A text holding CR or LF is refused: single-line files never receive one.
 bool write_line_file(const char* folder, const char* name, const char* text);
+// Writes each line followed by "\n" in the same way; refused, leaving the old file, when any
+// line holds CR or LF. No lines removes the file.
+bool write_lines_file(const char* folder, const char* name, const char* const* lines, size_t count);
+// The path names something that opens for reading and is not a folder.
+bool file_opens_for_reading(const char* path);
 // Whole file into a malloc block the caller frees; files above max_size are refused.
 constexpr uint64_t kReadWholeFileMax = uint64_t(1) << 30;
 int read_whole_file(const char* path, uint8_t** data, size_t* size, uint64_t max_size = kReadWholeFileMax);

@@ -108,6 +108,32 @@ TEST(LineFiles, WriteReadRemove) {
     EXPECT_FALSE(write_line_file(long_folder.c_str(), "rom.cfg", "x"));
 }
 
+TEST(LineFiles, SeveralLines) {
+    TempDir dir;
+    const char* lines[] = {"/discs/one.cue", "", "two.cue"};
+    ASSERT_TRUE(write_lines_file(dir.str().c_str(), "disc.cfg", lines, 3));
+    EXPECT_EQ(read_file(dir / "disc.cfg"), "/discs/one.cue\n\ntwo.cue\n");
+    // One line with a break in it refuses the whole file.
+    const char* broken[] = {"/discs/one.cue", "two\n.cue"};
+    EXPECT_FALSE(write_lines_file(dir.str().c_str(), "disc.cfg", broken, 2));
+    EXPECT_EQ(read_file(dir / "disc.cfg"), "/discs/one.cue\n\ntwo.cue\n");
+    EXPECT_TRUE(write_lines_file(dir.str().c_str(), "disc.cfg", nullptr, 0));
+    EXPECT_FALSE(fs::exists(dir / "disc.cfg"));
+}
+
+TEST(FileOpensForReading, FilesOnly) {
+    TempDir dir;
+    write_file(dir / "file", "x");
+    write_file(dir / "empty", "");
+    fs::create_directories(dir / "folder");
+    EXPECT_TRUE(file_opens_for_reading((dir / "file").c_str()));
+    EXPECT_TRUE(file_opens_for_reading((dir / "empty").c_str()));
+    EXPECT_FALSE(file_opens_for_reading((dir / "folder").c_str()));
+    EXPECT_FALSE(file_opens_for_reading((dir / "missing").c_str()));
+    EXPECT_FALSE(file_opens_for_reading(""));
+    EXPECT_FALSE(file_opens_for_reading(nullptr));
+}
+
 TEST(ReadFirstLine, LineEndingsAndEmptyFiles) {
     TempDir dir;
     char line[1024];

@@ -1,0 +1,26 @@
+// Content identification: the verdict on the selected ROM or disc image, the disc-set
+// operations that select and locate discs, and the texts that explain the verdict.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct LauncherModel;
+
+// Content is read whole on the GUI thread; a larger file is refused as unreadable.
+constexpr uint64_t kContentReadMax = uint64_t(1) << 30;
+
+// Selects and identifies a ROM or disc image (null: an empty selection).
+void model_select_content(LauncherModel* model, const char* path);
+void model_select_disc(LauncherModel* model, int index);
+// Stores a located path for a disc of the set (or takes an SBI file for it).
+void model_set_disc_path(LauncherModel* model, int index, const char* path);
+// Locates the set's other discs beside a located one; returns how many were found.
+int model_find_sibling_discs(LauncherModel* model);
+
+// 1 when the host declares a CRC, SHA-256 or SHA-1 rule, or an accepted known dump.
+int model_has_content_rules(const LauncherModel* model);
+void model_required_rom_text(const LauncherModel* model, char out[640]);
+// The one-line verdict text; returns the formatting result.
+int model_rom_status_text(const LauncherModel* model, char* buffer, size_t size);
+// The multi-line report for copying; returns its length.
+size_t model_rom_report(const LauncherModel* model, char* buffer, size_t size);
