@@ -5,6 +5,7 @@
  *   3. Area selection
  *   4. Loads, with their slow fallbacks
  *   5. Stores: the value at the instruction, and the fast write
+ *   6. Control transfers: the steps their blocks share
  *
  * Everything here is static and always inlined, so a block calls nothing on its fast
  * path and constants of the block (addresses, sizes) fold into the tests. Every
@@ -31,6 +32,16 @@ NDS_LIVE_INLINE uint32_t nds_live_fetch_cost(uint32_t pc, uint32_t packed)
     if (pc < g_arm9_itcm_code_limit)
         return 1u;
     return (packed >> (g_arm9_code_class_shift & 31u)) & 0xFFu;
+}
+
+/* What is left of the fetch cost for an unconditional B, BL, BX or BLX, whose total
+ * does not use it: the address noted, or stagehost asked and its answer dropped. */
+NDS_LIVE_INLINE void nds_live_fetch_noted(uint32_t pc)
+{
+    if (g_cp15_timing_generation != g_arm9_code_pub_gen)
+        (void)runtime_code_cycles(pc);
+    else
+        g_last_code_pc = pc;
 }
 
 /* Data cost of one access; writes g_last_data_addr first. Sequential accesses are the
@@ -194,5 +205,49 @@ NDS_LIVE_INLINE void nds_live_write(uint32_t a, uint32_t v, uint32_t size)
     runtime_note_code_write_pages(&counts[first], last - first + 1u);
     __builtin_memset(area->written + at, 1, size);
 }
+
+/* ------------------------------------------------------- 6. control transfers */
+
+#define NDS_LIVE_THUMB_BIT 0x20u
+
+/* Traced only while stagehost asks for it. */
+NDS_LIVE_INLINE void nds_live_trace_transfer(uint32_t from, uint32_t to, uint32_t kind)
+{
+    if (g_runtime_live_transfer_trace != 0u)
+        runtime_live_transfer_slow(from, to, kind);
+}
+
+/* r15 for a BX or BLX to v: bit 0 selects Thumb, and the state's alignment is cleared. */
+NDS_LIVE_INLINE uint32_t nds_live_exchange_target(uint32_t v)
+{
+    return (v & 1u) ? v & ~1u : v & ~3u;
+}
+
+NDS_LIVE_INLINE void nds_live_set_thumb(uint32_t v)
+{
+    if (v & 1u)
+        g_cpu.cpsr |= NDS_LIVE_THUMB_BIT;
+    else
+        g_cpu.cpsr &= ~NDS_LIVE_THUMB_BIT;
+}
+
+/* After a native call: true when the region function must return at once (unwinding,
+ * or the call came back elsewhere and stagehost took over in tail position). Otherwise
+ * the instruction at the return address runs next, after a tick of 0 when the call
+ * came back at or past the fast limit. */
+#define NDS_LIVE_AFTER_NATIVE_CALL(return_address)                        \
+    do {                                                                   \
+        if (g_nds_unwinding != 0u)                                         \
+            return;                                                        \
+        if (g_cpu.r[15] != (return_address)) {                             \
+            runtime_call_cancel_return(return_address);                    \
+            return;                                                        \
+        }                                                                  \
+        if (g_runtime_cycles >= g_nds_fast_limit) {                        \
+            runtime_tick_slow(0u);                                         \
+            if (g_nds_unwinding != 0u)                                     \
+                return;                                                    \
+        }                                                                  \
+    } while (0)
 
 #endif /* NDS_LIVE_BANK_CODE_H */

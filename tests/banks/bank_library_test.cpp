@@ -4,6 +4,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -11,7 +13,10 @@
 #include "banks/bank_test_support.h"
 #include "banks/elf_image.h"
 #include "support/test_helpers.h"
+#include "tests/banks/host/bank_checks.h"
+#include "tests/banks/host/stagehost_standin.h"
 
+using bankhost::HostCall;
 using testing_support::run_process;
 
 namespace {
@@ -62,20 +67,17 @@ TEST(BankLibrary, ExportsExactlyItsMetadataDispatchTableAndRegions) {
     }
 }
 
-// Control transfers are not translated yet: a bank imports its catalogue list less the
-// names only they use. Its write helpers exist exactly where it stores through them.
-TEST(BankLibrary, ImportsWhatItsCodeUsesAndHasOnlyTheWriteHelpersItNeeds) {
-    const std::set<std::string> transfer_only = {
-        "arm9_refill_cycles", "g_runtime_live_transfer_trace", "runtime_live_transfer_slow",
-        "runtime_call_push_return", "runtime_call_should_return", "runtime_call_cancel_return",
-        "runtime_link_call", "runtime_link_branch", "runtime_dispatch", "runtime_dispatch_with_exchange"};
+// A bank imports exactly the catalogue's list of stagehost names. Its write helpers exist
+// exactly where it stores through them.
+TEST(BankLibrary, ImportsExactlyItsCatalogueListAndHasOnlyTheWriteHelpersItNeeds) {
     for (const BankCatalogueEntry& bank : bank_catalogue()) {
         SCOPED_TRACE(bank.deliverable());
         std::set<std::string> want;
         for (std::string_view name : common_bank_imports()) want.emplace(name);
         for (std::string_view name : bank.extra_imports) want.emplace(name);
-        std::erase_if(want, [&](const std::string& name) { return transfer_only.count(name) != 0; });
-        EXPECT_EQ(nm_names(bank_tests::bank_file(bank), "--undefined-only"), want);
+        const std::set<std::string> imports = nm_names(bank_tests::bank_file(bank), "--undefined-only");
+        EXPECT_EQ(imports, want);
+        EXPECT_EQ(imports.size(), bank.import_count);
 
         ElfImage elf;
         std::string error;
@@ -89,6 +91,74 @@ TEST(BankLibrary, ImportsWhatItsCodeUsesAndHasOnlyTheWriteHelpersItNeeds) {
             }
         }
     }
+}
+
+// One writable 24-byte cell per site that leaves the bank, a local object of its own even
+// where two sites share a target, holding nothing but its target; the site hands exactly
+// that cell to stagehost.
+TEST(BankLibrary, LinkCellsAreWritableObjectsOfTheirOwnOnePerSite) {
+    unsigned cells_seen = 0;
+    for (const BankCatalogueEntry& bank : bank_catalogue()) {
+        SCOPED_TRACE(bank.deliverable());
+        ElfImage elf;
+        std::string error;
+        ASSERT_TRUE(elf.load(bank_tests::bank_file(bank), &error)) << error;
+        const auto cells_in_file = std::count_if(elf.symbols.begin(), elf.symbols.end(), [](const ElfSymbol& s) {
+            return s.name.rfind("_lnk_", 0) == 0;
+        });
+        EXPECT_EQ(static_cast<size_t>(cells_in_file), bank.link_cells.size());
+
+        bankhost::LoadedBank loaded(bank_tests::bank_file(bank));
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        Dl_info where{};
+        ASSERT_NE(::dladdr(loaded.symbol("nds_live_bank_info"), &where), 0);
+        const uint8_t* base = static_cast<const uint8_t*>(where.dli_fbase);
+        std::set<const void*> addresses;
+        for (const CatalogueLinkCell& cell : bank.link_cells) {
+            const std::string name = "_lnk_" + guest_address_text(cell.site) + "_" + static_cast<char>(cell.kind);
+            SCOPED_TRACE(name);
+            const std::optional<ElfSymbol> symbol = elf.symbol(name);
+            ASSERT_TRUE(symbol) << "no symbol (or more than one) named " << name;
+            EXPECT_EQ(symbol->binding, STB_LOCAL);
+            EXPECT_EQ(symbol->type, STT_OBJECT);
+            EXPECT_EQ(symbol->size, 24u);
+            EXPECT_EQ(symbol->value % 8, 0u);
+            EXPECT_NE(elf.section_of(*symbol)->flags & SHF_WRITE, 0u);
+            EXPECT_FALSE(elf.read_only(*symbol)) << "a cell stays writable after relocation";
+
+            const uint8_t* bytes = base + symbol->value;
+            uint32_t target = 0;
+            std::memcpy(&target, bytes + 12, 4);
+            EXPECT_EQ(target, cell.target);
+            EXPECT_EQ(std::count(bytes, bytes + 12, 0) + std::count(bytes + 16, bytes + 24, 0), 20);
+            addresses.insert(bytes);
+
+            // Entered at its site with clear flags (a conditional branch out is taken), the
+            // bank passes this cell; the instruction after a call then yields.
+            bankhost::reset_stagehost();
+            bankhost::stagehost_answers().yield_from = 2;
+            g_cpu.r[15] = cell.site;
+            g_cpu.r[14] = cell.site + 4;
+            size_t r = 0;
+            while (cell.site - bank.regions[r].start >= bank.regions[r].length) ++r;
+            reinterpret_cast<void (*)()>(
+                loaded.symbol(bank.module_name() + "_afunc_" + guest_address_text(bank.regions[r].start)))();
+            const HostCall passes =
+                cell.kind == LinkSiteKind::Call ? HostCall::runtime_link_call : HostCall::runtime_link_branch;
+            unsigned passed = 0;
+            for (const bankhost::HostCallRecord& call : bankhost::stagehost_calls()) {
+                if (call.call != passes) continue;
+                ++passed;
+                EXPECT_EQ(call.pointer, bytes);
+                EXPECT_EQ(call.args[0], cell.target);
+            }
+            EXPECT_EQ(passed, 1u);
+            ++cells_seen;
+        }
+        EXPECT_EQ(addresses.size(), bank.link_cells.size()) << "every cell is an object of its own";
+        bankhost::reset_stagehost();
+    }
+    EXPECT_EQ(cells_seen, 15u);
 }
 
 TEST(BankLibrary, ConstantTablesAreReadOnlyAndTheInfoRecordIsZeroFilled) {

@@ -103,18 +103,31 @@ TEST(BankRecords, RegionFunctionsSelectTheirInstructionFromR15) {
         EXPECT_TRUE(report.failures.empty()) << report.failures.front();
         EXPECT_GT(report.checks, bank.dispatch_entries);
 
-        // Every region ends in a transfer, where a region function stops: entered there,
-        // it returns with nothing done.
-        for (const CatalogueRegion& region : bank.regions) {
+        // Entered at its last instruction, a region function runs that one transfer and
+        // leaves as it says: a chain ending enters the target's region (whose first
+        // instruction start yields here), the overlay's return is dispatched by stagehost.
+        for (size_t r = 0; r < bank.regions.size(); ++r) {
+            const CatalogueRegion& region = bank.regions[r];
+            const CatalogueChainEnding& ending = bank.chain_endings[r];
             auto function = reinterpret_cast<void (*)()>(
                 loaded.symbol(bank.module_name() + "_afunc_" + guest_address_text(region.start)));
             const uint32_t last = region.start + region.length - 4;
             reset_stagehost();
+            stagehost_answers().yield_from = 2;
             g_cpu.r[15] = last;
+            g_cpu.r[14] = 0x02000100u;
             function();
-            EXPECT_TRUE(stagehost_calls().empty()) << describe_call(stagehost_calls().front());
-            EXPECT_EQ(g_cpu.r[15], last);
-            EXPECT_EQ(g_insn_count, 0u);
+            EXPECT_EQ(g_insn_count, 1u);
+            ASSERT_FALSE(stagehost_calls().empty());
+            const HostCallRecord& final_call = stagehost_calls().back();
+            if (ending.returns) {
+                EXPECT_EQ(final_call.call, HostCall::runtime_dispatch_with_exchange);
+                EXPECT_EQ(final_call.args[0], 0x02000100u);
+            } else {
+                EXPECT_EQ(final_call.call, HostCall::runtime_should_yield_slow);
+                EXPECT_EQ(final_call.r15, ending.target);
+                EXPECT_EQ(g_cpu.r[15], ending.target);
+            }
         }
         reset_stagehost();
     }

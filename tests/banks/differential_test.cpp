@@ -1,6 +1,8 @@
 // Every dispatch entry of the six banks, run from thousands of random states by the bank
 // and by the reference interpreter: registers, CPSR, memory with its written maps and
 // page counters, the counters and last addresses, and the ordered call log must agree.
+// The runs go on through branches, calls and returns to wherever they end, and every
+// routine a bank calls in tail position must return past the bank.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,18 +11,19 @@
 #include "tests/banks/differential/bank_runs.h"
 
 using namespace bank_diff;
+using arm_reference::Ending;
 using bankhost::HostCall;
 
 namespace {
 
 struct Tally {
-    std::map<arm_reference::Ending, unsigned> endings;
+    std::map<Ending, unsigned> endings;
     std::map<HostCall, unsigned> calls;
-    unsigned runs = 0, instructions = 0, two_page_writes = 0, wrapped_counters = 0;
+    unsigned runs = 0, instructions = 0, two_page_writes = 0, wrapped_counters = 0, region_changes = 0;
 };
 
-void count(Tally& tally, const Scenario& scenario, const Outcome& outcome, arm_reference::Ending ending,
-           const bankhost::GuestMemory& memory) {
+void count(Tally& tally, const Scenario& scenario, const Outcome& outcome, Ending ending,
+           const bankhost::GuestMemory& memory, const BankSubject& subject) {
     ++tally.runs;
     ++tally.endings[ending];
     tally.instructions += static_cast<unsigned>(outcome.variables.insn_count - scenario.variables.insn_count);
@@ -31,6 +34,10 @@ void count(Tally& tally, const Scenario& scenario, const Outcome& outcome, arm_r
     for (const MemoryPatch& patch : scenario.counters) {
         tally.wrapped_counters += memory.counts(patch.area)[patch.offset] == 1;
     }
+    if (arm_reference::region_holding(subject.code(), outcome.variables.cpu.r[15]) !=
+        arm_reference::region_holding(subject.code(), scenario.variables.cpu.r[15])) {
+        ++tally.region_changes;
+    }
 }
 
 TEST(BankDifferential, EveryEntryOfEveryBankAgreesWithTheReference) {
@@ -38,6 +45,7 @@ TEST(BankDifferential, EveryEntryOfEveryBankAgreesWithTheReference) {
     const bankhost::AreaSizes sizes;
     bankhost::GuestMemory bank_memory(sizes), reference_memory(sizes);
     Tally tally;
+    arm_reference::events() = {};
     unsigned failures = 0;
     for (const BankCatalogueEntry& bank : bank_catalogue()) {
         BankSubject subject(bank, bank_tests::bank_file(bank), bank_tests::fixture_image(bank), sizes, bank.base);
@@ -47,41 +55,50 @@ TEST(BankDifferential, EveryEntryOfEveryBankAgreesWithTheReference) {
             for (unsigned i = 0; i < per_entry; ++i) {
                 const Scenario scenario = maker.make(pc, {});
                 const Outcome by_bank = subject.run_bank(scenario, bank_memory);
-                arm_reference::Ending ending;
+                Ending ending;
                 const Outcome by_reference = subject.run_reference(scenario, reference_memory, &ending);
-                const std::string difference =
-                    compare_outcomes(by_bank, bank_memory, by_reference, reference_memory);
+                std::string difference = compare_outcomes(by_bank, bank_memory, by_reference, reference_memory);
+                if (difference.empty()) difference = misplaced_return(subject, by_bank, ending);
                 if (!difference.empty()) {
                     ADD_FAILURE() << bank.deliverable() << " entered at 0x" << guest_address_text(pc) << " ("
                                   << arm_reference::describe_word(subject.code_word(pc)) << "), bank against reference: "
                                   << difference << "\n  " << scenario.describe();
                     if (++failures == 8) return;
                 }
-                count(tally, scenario, by_reference, ending, reference_memory);
+                count(tally, scenario, by_reference, ending, reference_memory, subject);
             }
         }
     }
     bankhost::install_guest_memory(nullptr);
 
-    // The states reach every way a run ends and every host service of the memory paths.
-    using arm_reference::Ending;
-    for (Ending ending : {Ending::Transfer, Ending::Yield, Ending::Unwinding}) {
+    // The states reach every way a run ends, every host service and every way a native
+    // call comes back.
+    for (Ending ending : {Ending::Yield, Ending::Unwinding, Ending::Return, Ending::LinkBranch, Ending::Dispatch,
+                          Ending::Exchange, Ending::CancelReturn}) {
         EXPECT_GT(tally.endings[ending], 0u) << arm_reference::ending_name(ending);
     }
-    for (HostCall call : {HostCall::bus_read_u8_slow, HostCall::bus_read_u16_slow, HostCall::bus_read_u32_slow,
-                          HostCall::bus_write_u8_slow, HostCall::bus_write_u16_slow, HostCall::bus_write_u32_slow,
-                          HostCall::runtime_note_live_write, HostCall::runtime_note_code_write_pages,
-                          HostCall::runtime_trace_event_slow, HostCall::runtime_should_yield_slow,
-                          HostCall::runtime_tick_slow, HostCall::runtime_insn_slow, HostCall::runtime_code_cycles,
-                          HostCall::runtime_mem_cycles_slow, HostCall::arm_set_nzcv_sub, HostCall::arm_set_nzc_logic}) {
-        EXPECT_GT(tally.calls[call], 0u) << bankhost::host_call_name(call) << " was never called";
+    for (int call = 0; call <= static_cast<int>(HostCall::arm_set_nzc_logic); ++call) {
+        if (static_cast<HostCall>(call) == HostCall::runtime_dispatch_bad_entry) continue;  // the entries are good
+        EXPECT_GT(tally.calls[static_cast<HostCall>(call)], 0u)
+            << bankhost::host_call_name(static_cast<HostCall>(call)) << " was never called";
     }
-    EXPECT_GT(tally.instructions, tally.runs) << "runs average more than one instruction";
-    // Rarer events, which the worked numbers cover one by one.
-    std::printf("[differential] %u runs, %u instructions; %u ended at a transfer, %u yielded, %u unwound; "
-                "%u writes straddled two pages, %u page counters wrapped\n",
-                tally.runs, tally.instructions, tally.endings[Ending::Transfer], tally.endings[Ending::Yield],
-                tally.endings[Ending::Unwinding], tally.two_page_writes, tally.wrapped_counters);
+    const arm_reference::Events& events = arm_reference::events();
+    EXPECT_GT(events.calls_resumed, 0u);
+    EXPECT_GT(events.calls_cancelled, 0u);
+    EXPECT_GT(events.calls_unwound, 0u);
+    EXPECT_GT(events.ticks_after_call, 0u);
+    EXPECT_GT(events.register_calls, 0u);
+    EXPECT_GT(tally.region_changes, 0u) << "runs go on into other regions";
+    EXPECT_GT(tally.instructions, 4 * tally.runs) << "runs go on past their first transfer";
+    std::printf("[differential] %u runs, %u instructions, %u ended in another region; endings: %u yield, %u unwinding, "
+                "%u native return, %u link branch, %u dispatch, %u exchange, %u cancelled return; native calls: %u "
+                "resumed (%u after a tick), %u cancelled, %u unwound; %u writes straddled two pages, %u page counters "
+                "wrapped\n",
+                tally.runs, tally.instructions, tally.region_changes, tally.endings[Ending::Yield],
+                tally.endings[Ending::Unwinding], tally.endings[Ending::Return], tally.endings[Ending::LinkBranch],
+                tally.endings[Ending::Dispatch], tally.endings[Ending::Exchange], tally.endings[Ending::CancelReturn],
+                events.calls_resumed, events.ticks_after_call, events.calls_cancelled, events.calls_unwound,
+                tally.two_page_writes, tally.wrapped_counters);
 }
 
 }  // namespace

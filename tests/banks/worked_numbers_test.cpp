@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t untouched = 0xDEAD0000u;  // g_last_data_addr and g_last_code_pc before a run
 constexpr uint32_t no_charge = 0xFFFFFFFFu;
-constexpr uint32_t Z = 0x40000000u, C = 0x20000000u, V = 0x10000000u;
+constexpr uint32_t Z = 0x40000000u, C = 0x20000000u, V = 0x10000000u, T = 0x20u;
 
 const bankhost::AreaSizes sizes;
 const uint32_t main_mask = sizes.size[static_cast<int>(AreaId::Main)] - 1;
@@ -39,6 +39,11 @@ struct ProbeRun {
             if (call.call == HostCall::runtime_tick_slow) return call.args[0];
         }
         return no_charge;
+    }
+    std::vector<HostCall> sequence() const {
+        std::vector<HostCall> kinds;
+        for (const HostCallRecord& call : outcome.calls) kinds.push_back(call.call);
+        return kinds;
     }
     std::vector<HostCallRecord> calls_of(HostCall kind) const {
         std::vector<HostCallRecord> found;
@@ -136,14 +141,24 @@ constexpr uint32_t movne_r0_r3 = 0x020295FC;     // movne r0, r3
 constexpr uint32_t ldrbne_r2_r1 = 0x02029678;    // ldrbne r2, [r1]         (pc mod 32 = 24)
 constexpr uint32_t popeq_nine = 0x020296B0;      // popeq {r4-r11, lr}
 constexpr uint32_t region_02029368_b = 0x0202942C;  // b, the region's last instruction
+constexpr uint32_t beq_other_region = 0x02029374;  // beq 0x02029598 (count_step)   (pc mod 32 = 20)
+constexpr uint32_t count_step = 0x02029598;
+constexpr uint32_t bl_0205EBE4 = 0x020293C0;     // bl 0x0205EBE4
+constexpr uint32_t bne_copy = 0x0202940C;        // bne 0x020293F8, inside its region
+constexpr uint32_t b_region_start = 0x0202943C;  // b 0x0202954C, the whole region
+constexpr uint32_t bxeq_lr = 0x0202955C;         // bxeq lr
+constexpr uint32_t addls_pc = 0x020295AC;        // addls pc, pc, r1, lsl #2   (pc mod 32 = 12)
+constexpr uint32_t bx_lr = 0x020296B4;           // bx lr
 // live_bank_02090000
 constexpr uint32_t b090 = 0x02090000;
+constexpr uint32_t blx_ip = 0x020902DC;          // blx ip
 constexpr uint32_t push_three = 0x020902B8;      // push {r4, r5, lr}
 constexpr uint32_t pop_three = 0x02090820;       // pop {r4, r5, lr}        (pc mod 32 = 0)
 // live_bank_0201a000
 constexpr uint32_t b01a = 0x0201A000;
 constexpr uint32_t ldrsh_r2_r1 = 0x0201A1D4;     // ldrsh r2, [r1]
 constexpr uint32_t ldrb_r3_r0_3 = 0x0201A41C;    // ldrb r3, [r0, #3]
+constexpr uint32_t bne_out = 0x0201A42C;         // bne 0x02019C00, out of the bank
 
 // ---------------------------------------------------------------------- the tables
 
@@ -307,11 +322,10 @@ TEST(WorkedNumbers, ChargesAndTheFrame) {
         {"no yield: asked again at every instruction start", b029, 0x020293A8,
          [](Scenario& s) {
              s.variables.fast_limit = 900;
-             s.answers.yield_from = 0;
-             s.variables.cpu.r[7] = 0x02001000;
+             s.answers.yield_from = 7;  // ldr to add say no, the bl yes
          },
          [](const ProbeRun& r) {
-             EXPECT_EQ(r.calls_of(HostCall::runtime_should_yield_slow).size(), 6u);  // ldr to add, then the bl
+             EXPECT_EQ(r.calls_of(HostCall::runtime_should_yield_slow).size(), 7u);
              EXPECT_EQ(r.after().insn_count, 6u);
              EXPECT_EQ(r.reg(15), 0x020293C0u);
          }},
@@ -347,11 +361,182 @@ TEST(WorkedNumbers, ChargesAndTheFrame) {
              EXPECT_EQ(r.after().insn_count, 0u);
              EXPECT_EQ(r.after().cycles, 1000u);
          }},
-        {"entered at a transfer: the function stops there", b029, region_02029368_b, [](Scenario&) {},
+    });
+}
+
+// The refill answer is 3, the fetch cost at shift 8 is 1 at these sites; the first charge
+// goes to runtime_tick_slow and the next instruction start yields.
+TEST(WorkedNumbers, Transfers) {
+    using K = HostCall;
+    auto taken_b = [](const char* what, uint32_t pc, uint32_t target, bool trace, std::function<void(Scenario&)> more) {
+        return Probe{what, b029, pc,
+                     [=](Scenario& s) {
+                         s.variables.transfer_trace = trace;
+                         if (more) more(s);
+                     },
+                     [=](const ProbeRun& r) {
+                         std::vector<K> want = {K::arm9_refill_cycles, K::runtime_tick_slow};
+                         if (trace) want.push_back(K::runtime_live_transfer_slow);
+                         want.push_back(K::runtime_should_yield_slow);
+                         EXPECT_EQ(r.sequence(), want);
+                         EXPECT_EQ(r.total(), 3u) << "the refill alone";
+                         EXPECT_EQ(r.outcome.calls.back().r15, target) << "the target's block starts";
+                         EXPECT_EQ(r.reg(15), target);
+                         if (trace) {
+                             const HostCallRecord traced = r.calls_of(K::runtime_live_transfer_slow).at(0);
+                             EXPECT_EQ(traced.args[0], pc);
+                             EXPECT_EQ(traced.args[1], target);
+                             EXPECT_EQ(traced.args[2], 1u);
+                         }
+                     }};
+    };
+    // A BL's steps up to its call; the charge reaches the limit unless the scenario moves it.
+    auto bl = [](const char* what, std::function<void(Scenario&)> more, std::vector<K> after_call, uint32_t r15) {
+        return Probe{what, b029, bl_0205EBE4,
+                     [=](Scenario& s) {
+                         s.variables.transfer_trace = 1;
+                         if (more) more(s);
+                     },
+                     [=](const ProbeRun& r) {
+                         std::vector<K> want = {K::runtime_call_push_return, K::arm9_refill_cycles};
+                         if (r.after().fast_limit == 1001) want.push_back(K::runtime_tick_slow);
+                         want.insert(want.end(), {K::runtime_live_transfer_slow, K::runtime_link_call});
+                         want.insert(want.end(), after_call.begin(), after_call.end());
+                         EXPECT_EQ(r.sequence(), want);
+                         EXPECT_EQ(r.outcome.calls[0].args[0], bl_0205EBE4 + 4);
+                         EXPECT_EQ(r.outcome.calls[0].r15, 0x0205EBE4u) << "r15 holds the target from the push on";
+                         EXPECT_EQ(r.calls_of(K::runtime_live_transfer_slow).at(0).args[2], 2u);
+                         EXPECT_EQ(r.calls_of(K::runtime_link_call).at(0).args[0], 0x0205EBE4u);
+                         EXPECT_EQ(r.reg(14), bl_0205EBE4 + 4);
+                         EXPECT_EQ(r.reg(15), r15);
+                     }};
+    };
+    auto bx = [](const char* what, uint32_t lr, uint32_t cpsr_t, uint32_t r15, uint32_t t_after) {
+        return Probe{what, b029, bx_lr,
+                     [=](Scenario& s) {
+                         s.variables.cpu.r[14] = lr;
+                         s.variables.cpu.cpsr |= cpsr_t;
+                         s.variables.transfer_trace = 1;
+                     },
+                     [=](const ProbeRun& r) {
+                         EXPECT_EQ(r.sequence(), (std::vector<K>{K::arm9_refill_cycles, K::runtime_tick_slow,
+                                                                 K::runtime_call_should_return,
+                                                                 K::runtime_live_transfer_slow,
+                                                                 K::runtime_dispatch_with_exchange}));
+                         EXPECT_EQ(r.outcome.calls[0].args[0], lr) << "the refill of the raw value";
+                         EXPECT_EQ(r.outcome.calls[0].r15, r15);
+                         EXPECT_EQ(r.outcome.calls[2].args[0], r15);
+                         EXPECT_EQ(r.outcome.calls[3].args[1], lr);
+                         EXPECT_EQ(r.outcome.calls[3].args[2], 3u);
+                         EXPECT_EQ(r.outcome.calls[4].args[0], lr);
+                         EXPECT_EQ(r.after().cpu.cpsr & T, t_after);
+                     }};
+    };
+    run_probes({
+        {"a conditional B whose condition fails: F, no trace, the next instruction", b029, beq_other_region,
+         [](Scenario& s) { s.variables.transfer_trace = 1; },
          [](const ProbeRun& r) {
-             EXPECT_TRUE(r.outcome.calls.empty());
-             EXPECT_EQ(r.reg(15), region_02029368_b);
-             EXPECT_EQ(r.after().insn_count, 0u);
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::runtime_tick_slow, K::runtime_should_yield_slow}));
+             EXPECT_EQ(r.total(), 1u);
+             EXPECT_EQ(r.reg(15), beq_other_region + 4);
+         }},
+        taken_b("a taken B into another region, traced", beq_other_region, count_step, true,
+                [](Scenario& s) { s.variables.cpu.cpsr |= Z; }),
+        taken_b("the same without tracing", beq_other_region, count_step, false,
+                [](Scenario& s) { s.variables.cpu.cpsr |= Z; }),
+        taken_b("a B to the first instruction of another region", b_region_start, 0x0202954C, true, nullptr),
+        taken_b("a B back into its own region goes through the switch", bne_copy, 0x020293F8, true, nullptr),
+        {"an unconditional B drops F; with the generations different stagehost is still asked", b029, b_region_start,
+         [](Scenario& s) { s.variables.code_pub_gen = 1; },
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::runtime_code_cycles, K::arm9_refill_cycles,
+                                                     K::runtime_tick_slow, K::runtime_should_yield_slow}));
+             EXPECT_EQ(r.total(), 3u);
+             EXPECT_EQ(r.after().last_code_pc, untouched);
+         }},
+        {"with the generations equal it notes its address", b029, b_region_start, [](Scenario&) {},
+         [](const ProbeRun& r) { EXPECT_EQ(r.after().last_code_pc, b_region_start) << "the target yields before its own"; }},
+        {"a taken B out of the bank: refill, trace, its cell", b01a, bne_out,
+         [](Scenario& s) { s.variables.transfer_trace = 1; },
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::arm9_refill_cycles, K::runtime_tick_slow,
+                                                     K::runtime_live_transfer_slow, K::runtime_link_branch}));
+             EXPECT_EQ(r.outcome.calls[0].args[0], 0x02019C00u);
+             EXPECT_EQ(r.outcome.calls[3].args[0], 0x02019C00u);
+             EXPECT_EQ(r.outcome.calls[3].r15, 0x02019C00u);
+         }},
+        bl("a BL resumed past the fast limit: a tick of 0 first", nullptr,
+           {K::runtime_tick_slow, K::runtime_should_yield_slow}, bl_0205EBE4 + 4),
+        bl("a BL resumed below the limit: no tick, the next instruction runs", 
+           [](Scenario& s) {
+               s.variables.fast_limit = 5000;
+               s.answers.unwind_at_call = 5;  // the compare after it ends the run
+           },
+           {K::arm_set_nzcv_sub}, bl_0205EBE4 + 8),
+        bl("a BL whose callee comes back elsewhere: cancelled", [](Scenario& s) { s.answers.call_lands_elsewhere = true; },
+           {K::runtime_call_cancel_return}, bl_0205EBE4 + 12),
+        bl("a BL whose callee unwinds: return at once", [](Scenario& s) { s.answers.unwind_at_call = 5; }, {},
+           bl_0205EBE4 + 4),
+        bx("BX to an address with bit 0 set: Thumb, bit 0 cleared", 0x02001235u, 0, 0x02001234u, T),
+        bx("BX to an address with bit 0 clear: ARM, bits 0 and 1 cleared", 0x02001236u, T, 0x02001234u, 0),
+        {"a BX that stagehost returns from natively: no trace, no dispatch", b029, bx_lr,
+         [](Scenario& s) {
+             s.variables.cpu.r[14] = 0x02001000u;
+             s.variables.transfer_trace = 1;
+             s.answers.should_return = 1;
+         },
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.sequence(),
+                       (std::vector<K>{K::arm9_refill_cycles, K::runtime_tick_slow, K::runtime_call_should_return}));
+             EXPECT_EQ(r.reg(15), 0x02001000u);
+         }},
+        {"a conditional BX whose condition fails falls through", b029, bxeq_lr, [](Scenario&) {},
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::runtime_tick_slow, K::runtime_should_yield_slow}));
+             EXPECT_EQ(r.total(), 1u);
+         }},
+        {"BLX: r14, r15, the push, the T bit, refill of the raw value, the call, then on", b090, blx_ip,
+         [](Scenario& s) {
+             s.variables.cpu.r[12] = 0x02001235u;
+             s.variables.transfer_trace = 1;
+         },
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::runtime_call_push_return, K::arm9_refill_cycles,
+                                                     K::runtime_tick_slow, K::runtime_live_transfer_slow,
+                                                     K::runtime_dispatch_with_exchange, K::runtime_tick_slow,
+                                                     K::runtime_should_yield_slow}));
+             EXPECT_EQ(r.outcome.calls[0].args[0], blx_ip + 4);
+             EXPECT_EQ(r.outcome.calls[0].r15, 0x02001234u);
+             EXPECT_EQ(r.outcome.calls[1].args[0], 0x02001235u);
+             EXPECT_EQ(r.outcome.calls[3].args[2], 4u);
+             EXPECT_EQ(r.outcome.calls[4].args[0], 0x02001235u);
+             EXPECT_EQ(r.outcome.calls[5].args[0], 0u);
+             EXPECT_EQ(r.after().cpu.cpsr & T, T);
+             EXPECT_EQ(r.reg(14), blx_ip + 4);
+             EXPECT_EQ(r.reg(15), blx_ip + 4);
+         }},
+        {"the jump-table ADD: unmasked, T bit kept, F + refill, dispatched", b029, addls_pc,
+         [](Scenario& s) {
+             s.variables.cpu.r[1] = 2;
+             s.variables.cpu.cpsr |= T;
+             s.variables.transfer_trace = 1;
+         },
+         [](const ProbeRun& r) {
+             const uint32_t n = addls_pc + 8 + 8;
+             EXPECT_EQ(r.sequence(), (std::vector<K>{K::arm9_refill_cycles, K::runtime_tick_slow,
+                                                     K::runtime_live_transfer_slow, K::runtime_dispatch}));
+             EXPECT_EQ(r.total(), 4u);
+             EXPECT_EQ(r.outcome.calls[2].args[1], n);
+             EXPECT_EQ(r.outcome.calls[2].args[2], 6u);
+             EXPECT_EQ(r.outcome.calls[3].args[0], n);
+             EXPECT_EQ(r.reg(15), n);
+             EXPECT_EQ(r.after().cpu.cpsr & T, T);
+         }},
+        {"the jump-table ADD whose LS fails: F, the next instruction", b029, addls_pc,
+         [](Scenario& s) { s.variables.cpu.cpsr |= C; },
+         [](const ProbeRun& r) {
+             EXPECT_EQ(r.total(), 1u);
+             EXPECT_EQ(r.reg(15), addls_pc + 4);
          }},
     });
 }

@@ -3,7 +3,7 @@
 //   1. Operands: registers (r15 reads as the constant pc + 8), second operands, carries
 //   2. Bodies: data processing, compares and flag-setting forms, single loads and
 //      stores, PUSH and POP
-//   3. The block frame around a body, and the block of a transfer
+//   3. The block frame around a body, and the steps of a taken transfer
 //   4. Region functions and the unit
 //
 // Every value known at generation time (pc, pc + 4, pc + 8, immediates, shift amounts,
@@ -11,6 +11,8 @@
 // Every guest register is read from g_cpu when the instruction runs and stored back
 // before it ends.
 #include "tools/bankgen/emit_code.h"
+
+#include <optional>
 
 #include "tools/bankgen/emit_text.h"
 
@@ -52,7 +54,8 @@ std::string result_expression(const ArmInstruction& in) {
     const std::string op = second_operand(in);
     switch (in.operation) {
     case ArmOperation::Mov: return op;
-    case ArmOperation::Add: return rn + " + " + op;
+    case ArmOperation::Add:
+    case ArmOperation::JumpTable: return rn + " + " + op;
     case ArmOperation::Sub: return rn + " - " + op;
     case ArmOperation::And: return rn + " & " + op;
     case ArmOperation::Orr: return rn + " | " + op;
@@ -193,33 +196,113 @@ Body instruction_body(const ArmInstruction& in) {
 
 std::string label(uint32_t address) { return "at_" + guest_address_text(address); }
 
-void append_block(std::string& out, const PlannedInstruction& planned) {
+std::string cell_name(const ArmInstruction& in, LinkSiteKind kind) {
+    return "_lnk_" + guest_address_text(in.address) + "_" + static_cast<char>(kind);
+}
+
+// The steps of a taken transfer after its r15 store, ending the block (or, for BL and
+// BLX, falling through to the instruction at the return address). The region and the
+// plan name the tail call of a branch to another region.
+std::string taken_transfer(const BankPlan& plan, const PlannedInstruction& planned, const std::string& f) {
+    const ArmInstruction& in = planned.instruction;
+    const std::string pc = u32_literal(in.address);
+    const std::string next = u32_literal(in.address + 4u);
+    const std::string target = u32_literal(in.target);
+    const std::string unwinding = "        if (g_nds_unwinding != 0u)\n            return;\n";
+    std::string out;
+    switch (planned.transfer) {
+    case TransferClass::BranchSameRegion:
+    case TransferClass::BranchOtherRegion:
+    case TransferClass::BranchOutOfBank:
+        out += "        g_cpu.r[15] = " + target + ";\n";
+        out += "        nds_live_charge(arm9_refill_cycles(" + target + "));\n" + unwinding;
+        out += "        nds_live_trace_transfer(" + pc + ", " + target + ", 1u);\n";
+        if (planned.transfer == TransferClass::BranchSameRegion) {
+            out += "        goto dispatch;\n";
+        } else if (planned.transfer == TransferClass::BranchOtherRegion) {
+            out += "        " + region_function_name(plan, plan.regions[static_cast<size_t>(planned.target_region)]) +
+                   "();\n        return;\n";
+        } else {
+            out += "        runtime_link_branch(&" + cell_name(in, LinkSiteKind::Branch) + ");\n        return;\n";
+        }
+        return out;
+    case TransferClass::Call:
+        out += "        g_cpu.r[14] = " + next + ";\n        g_cpu.r[15] = " + target + ";\n";
+        out += "        runtime_call_push_return(" + next + ");\n";
+        out += "        nds_live_charge(arm9_refill_cycles(" + target + "));\n" + unwinding;
+        out += "        nds_live_trace_transfer(" + pc + ", " + target + ", 2u);\n";
+        out += "        runtime_link_call(&" + cell_name(in, LinkSiteKind::Call) + ");\n";
+        out += "        NDS_LIVE_AFTER_NATIVE_CALL(" + next + ");\n";
+        return out;
+    case TransferClass::ReturnBxLr:
+        out += "        const uint32_t v = g_cpu.r[14];\n";
+        out += "        nds_live_set_thumb(v);\n        g_cpu.r[15] = nds_live_exchange_target(v);\n";
+        out += "        nds_live_charge(arm9_refill_cycles(v));\n" + unwinding;
+        out += "        if (runtime_call_should_return(g_cpu.r[15]) != 0)\n            return;\n";
+        out += "        nds_live_trace_transfer(" + pc + ", v, 3u);\n";
+        out += "        runtime_dispatch_with_exchange(v);\n        return;\n";
+        return out;
+    case TransferClass::CallRegister:
+        // The register is read before r14 is written.
+        out += "        const uint32_t v = " + reg(in, in.operand.rm) + ";\n";
+        out += "        g_cpu.r[14] = " + next + ";\n        g_cpu.r[15] = nds_live_exchange_target(v);\n";
+        out += "        runtime_call_push_return(" + next + ");\n        nds_live_set_thumb(v);\n";
+        out += "        nds_live_charge(arm9_refill_cycles(v));\n" + unwinding;
+        out += "        nds_live_trace_transfer(" + pc + ", v, 4u);\n";
+        out += "        runtime_dispatch_with_exchange(v);\n";
+        out += "        NDS_LIVE_AFTER_NATIVE_CALL(" + next + ");\n";
+        return out;
+    case TransferClass::PcWrite:
+        // ADD pc, pc, Rm, LSL #2: the result unmasked, the T bit left alone; the only
+        // transfer that keeps its fetch cost.
+        out += "        const uint32_t n = " + result_expression(in) + ";\n";
+        out += "        g_cpu.r[15] = n;\n";
+        out += "        nds_live_charge(" + f + " + arm9_refill_cycles(n));\n" + unwinding;
+        out += "        nds_live_trace_transfer(" + pc + ", n, 6u);\n";
+        out += "        runtime_dispatch(n);\n        return;\n";
+        return out;
+    case TransferClass::None: break;
+    }
+    return out;
+}
+
+void append_block(std::string& out, const BankPlan& plan, const PlannedInstruction& planned) {
     const ArmInstruction& in = planned.instruction;
     const std::string pc = u32_literal(in.address);
     const std::string next = u32_literal(in.address + 4u);
     append_text_format(out, "%s: { /* %08X  %s */\n", label(in.address).c_str(), static_cast<unsigned>(in.word),
                        disassemble_arm(in).c_str());
-    if (in.is_transfer()) {
-        // Control transfers are not translated: the region function stops at them and
-        // stagehost goes on from r15.
-        out += "    g_cpu.r[15] = " + pc + ";\n    return;\n}\n";
-        return;
-    }
     out += "    g_cpu.r[15] = " + pc + ";\n";
     out += "    if (g_runtime_cycles >= g_nds_fast_limit && runtime_should_yield_slow())\n        return;\n";
     out += "    g_insn_count += 1u;\n";
     out += "    if (g_insn_hook_armed != 0u)\n        runtime_insn_slow();\n";
-    out += "    const uint32_t f = nds_live_fetch_cost(" + pc + ", " + u32_literal(packed_fetch_cost(in.address)) + ");\n";
-    const Body body = instruction_body(in);
-    const std::string taken = body.lines + "        g_cpu.r[15] = " + next + ";\n        nds_live_charge(" +
-                              body.total + ");\n";
-    if (in.condition == ArmCondition::AL) {
+    // An unconditional B, BL, BX or BLX drops its fetch cost; the jump-table ADD keeps it.
+    const bool drops_fetch_cost = in.is_transfer() && in.operation != ArmOperation::JumpTable;
+    const bool unconditional = in.condition == ArmCondition::AL;
+    if (drops_fetch_cost && unconditional) {
+        out += "    nds_live_fetch_noted(" + pc + ");\n";
+    } else {
+        out += "    const uint32_t f = nds_live_fetch_cost(" + pc + ", " + u32_literal(packed_fetch_cost(in.address)) +
+               ");\n";
+    }
+    std::string taken;
+    if (in.is_transfer()) {
+        taken = taken_transfer(plan, planned, "f");
+    } else {
+        const Body body = instruction_body(in);
+        taken = body.lines + "        g_cpu.r[15] = " + next + ";\n        nds_live_charge(" + body.total + ");\n";
+    }
+    if (unconditional) {
         out += "    {\n" + taken + "    }\n";
     } else {
         out += "    if (" + condition_test(in.condition) + ") {\n" + taken + "    } else {\n";
         out += "        g_cpu.r[15] = " + next + ";\n        nds_live_charge(f);\n    }\n";
     }
-    out += "    if (g_nds_unwinding != 0u)\n        return;\n}\n";
+    // A transfer that leaves the block has returned above; a BL or BLX goes on here.
+    const bool ends_block = in.is_transfer() && in.operation != ArmOperation::Bl &&
+                            in.operation != ArmOperation::BlxRegister;
+    if (!(ends_block && unconditional)) out += "    if (g_nds_unwinding != 0u)\n        return;\n";
+    out += "}\n";
 }
 
 // ---------------------------------------------- 4. region functions and the unit
@@ -228,15 +311,27 @@ void append_region(std::string& out, const BankPlan& plan, const PlannedRegion& 
     const std::string name = region_function_name(plan, region);
     append_text_format(out, "/* Region 0x%s, %zu instructions. */\n", guest_address_text(region.start).c_str(),
                        region.instructions.size());
-    append_text_format(out, "NDS_LIVE_EXPORT void %s(void);\n", name.c_str());
     append_text_format(out, "void %s(void)\n{\n", name.c_str());
+    // One writable cell per site that leaves the bank, local to this function; stagehost
+    // owns all of it but the target.
+    for (const PlannedInstruction& planned : region.instructions) {
+        const ArmInstruction& in = planned.instruction;
+        std::optional<LinkSiteKind> kind;
+        if (planned.transfer == TransferClass::Call) kind = LinkSiteKind::Call;
+        if (planned.transfer == TransferClass::BranchOutOfBank) kind = LinkSiteKind::Branch;
+        if (!kind) continue;
+        out += "    static NdsLiveLinkCell " + cell_name(in, *kind) + " = {0u, 0u, " + u32_literal(in.target) +
+               ", 0u};\n";
+    }
+    // A branch back into the region enters its target through the switch again.
+    if (region.branches_within) out += "dispatch:\n";
     out += "    switch (g_cpu.r[15]) {\n";
     for (const PlannedInstruction& planned : region.instructions) {
         const uint32_t at = planned.instruction.address;
         out += "    case " + u32_literal(at) + ": goto " + label(at) + ";\n";
     }
     out += "    default:\n        runtime_dispatch_bad_entry(g_cpu.r[15]);\n        return;\n    }\n";
-    for (const PlannedInstruction& planned : region.instructions) append_block(out, planned);
+    for (const PlannedInstruction& planned : region.instructions) append_block(out, plan, planned);
     out += "}\n\n";
 }
 
@@ -255,6 +350,11 @@ std::string emit_code_unit(const BankPlan& plan) {
         out += "static __attribute__((noinline)) void bus_write_u32(uint32_t address, uint32_t value)\n{\n"
                "    nds_live_write(address, value, 4u);\n}\n\n";
     }
+    // Every region function is exported, and each may end in a tail call of another.
+    for (const PlannedRegion& region : plan.regions) {
+        append_text_format(out, "NDS_LIVE_EXPORT void %s(void);\n", region_function_name(plan, region).c_str());
+    }
+    out += "\n";
     for (const PlannedRegion& region : plan.regions) append_region(out, plan, region);
     return out;
 }

@@ -1,6 +1,8 @@
 // The code unit of a bank: its write helpers and one region function per region, each
 // instruction a block of the fixed frame (r15, yield test, count, hook, fetch cost,
-// condition, body, r15, charge, unwinding test).
+// condition, body, r15, charge, unwinding test); a taken transfer ends its block by a jump
+// back to the switch, a tail call, a return, or, for a native call, the block after it.
+// The link cells are static objects of the region functions that hold their sites.
 #pragma once
 #include <string>
 

@@ -215,9 +215,16 @@ Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
     a.code_cycles = 1 + below(20);
     a.mem_cycles = below(20);
     a.refill_cycles = 1 + below(8);
+    a.should_return = chance(50) ? 1 : 0;
+    a.call_lands_elsewhere = chance(25);
+    a.call_cycles = chance(30) ? below(2000) : 0;
+    // Guest loops can run for as long as their registers say: every run stops by the
+    // budget-th host call at the latest (every loop passes a compare or a taken branch,
+    // each a host call).
+    a.unwind_at_call = options.call_budget;
     if (options.host_side_effects) {
         a.yield_from = chance(25) ? 1 + below(4) : 0;
-        a.unwind_at_call = chance(15) ? 1 + below(12) : 0;
+        if (chance(15)) a.unwind_at_call = 1 + below(12);
         a.tick_limit_step = chance(40) ? 1 + below(50) : 0;
         a.perturb = chance(15) ? static_cast<uint32_t>(random_()) | 1u : 0;
         a.trace_clears_deep_trace = chance(30);
@@ -253,19 +260,21 @@ Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
 }
 
 std::string Scenario::describe() const {
-    char text[512];
+    char text[640];
     const HostVariables& v = variables;
     std::snprintf(text, sizeof text,
                   "seed %llu; r15 0x%08X; cycles %llu limit %llu; generations %u/%u; class ready %u shift %u; "
                   "itcm code limit 0x%08X; hook %u; deep trace %u; itcm limit 0x%08X; dtcm 0x%08X+0x%X; "
                   "answers: yield from %u, unwind at call %u, tick step %u, perturb 0x%08X, trace clears %d, "
-                  "moves %d; open %d%d%d%d%d",
+                  "moves %d, should return %d, calls land elsewhere %d, call cycles %u; transfer trace %u; "
+                  "open %d%d%d%d%d",
                   static_cast<unsigned long long>(seed), v.cpu.r[15], static_cast<unsigned long long>(v.cycles),
                   static_cast<unsigned long long>(v.fast_limit), v.timing_generation, v.code_pub_gen, v.class_ready,
                   v.class_shift, v.itcm_code_limit, v.hook_armed, v.deep_trace, v.busf_itcm_limit, v.busf_dtcm_base,
                   v.busf_dtcm_limit, answers.yield_from, answers.unwind_at_call, answers.tick_limit_step,
-                  answers.perturb, answers.trace_clears_deep_trace, answers.move_on_live_write, open[0], open[1],
-                  open[2], open[3], open[4]);
+                  answers.perturb, answers.trace_clears_deep_trace, answers.move_on_live_write, answers.should_return,
+                  answers.call_lands_elsewhere, answers.call_cycles, v.transfer_trace, open[0], open[1], open[2],
+                  open[3], open[4]);
     return text;
 }
 
@@ -290,6 +299,29 @@ std::string compare_outcomes(const Outcome& a, const bankhost::GuestMemory& memo
     std::string difference = first_difference(a.variables, b.variables);
     if (!difference.empty()) return difference;
     return memory_a.first_difference(memory_b);
+}
+
+std::string misplaced_return(const BankSubject& subject, const Outcome& by_bank, arm_reference::Ending ending) {
+    using bankhost::HostCall;
+    for (size_t i = 0; i < by_bank.calls.size(); ++i) {
+        const bankhost::HostCallRecord& call = by_bank.calls[i];
+        bool tail = false;
+        switch (call.call) {
+        case HostCall::runtime_link_branch:
+        case HostCall::runtime_dispatch:
+        case HostCall::runtime_call_cancel_return:
+        case HostCall::runtime_dispatch_bad_entry: tail = true; break;
+        case HostCall::runtime_dispatch_with_exchange:
+            tail = ending == arm_reference::Ending::Exchange && i + 1 == by_bank.calls.size();
+            break;
+        default: break;
+        }
+        if (subject.bank().holds(call.return_address) == tail) {
+            return "call " + std::to_string(i) + ": " + bankhost::describe_call(call) +
+                   (tail ? " returns into the bank: not a tail call" : " returns past the bank");
+        }
+    }
+    return {};
 }
 
 unsigned states_per_entry(unsigned normal, unsigned sanitized) {

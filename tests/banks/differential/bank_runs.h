@@ -65,6 +65,8 @@ struct ScenarioOptions {
     // The path translated code is built for: equal generations, class ready, no hook, no
     // deep trace, every area open, addresses inside the fast areas, charges below the limit.
     bool common_path = false;
+    // The host call from which g_nds_unwinding is set, whatever else a run does.
+    uint32_t call_budget = 400;
 };
 
 // The fixed windows of ScenarioOptions::fixed_windows.
@@ -113,6 +115,7 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     const BankCatalogueEntry& entry() const { return *entry_; }
+    const bankhost::LoadedBank& bank() const { return *bank_; }
     const arm_reference::GuestCode& code() const { return code_; }
     std::vector<uint32_t> dispatch_pcs() const;
     NdsLiveRegionFunction region_function(uint32_t pc) const;
@@ -136,6 +139,12 @@ private:
 };
 
 Outcome capture_outcome();
+
+// A bank's host calls return into the bank, but for the routines it calls in tail
+// position, which return past it to the region function's caller. The first call that
+// breaks this, as a sentence; empty when none does. A run that ended in a dispatch with
+// exchange (a BX) made that call in tail position; a BLX makes it as a native call.
+std::string misplaced_return(const BankSubject& subject, const Outcome& by_bank, arm_reference::Ending ending);
 
 // Fewer states where the tests run under the address sanitizer.
 unsigned states_per_entry(unsigned normal, unsigned sanitized);

@@ -71,6 +71,13 @@ LoadedBank::~LoadedBank() {
 
 void* LoadedBank::symbol(const std::string& name) const { return handle_ ? ::dlsym(handle_, name.c_str()) : nullptr; }
 
+bool LoadedBank::holds(const void* address) const {
+    Dl_info bank{}, at{};
+    void* known = symbol("nds_live_bank_info");
+    return known && address && ::dladdr(known, &bank) != 0 && ::dladdr(address, &at) != 0 &&
+           at.dli_fbase == bank.dli_fbase;
+}
+
 bool CheckReport::expect(bool ok, const std::string& what) {
     ++checks;
     if (!ok) failures.push_back(what);
@@ -219,8 +226,10 @@ void check_bank_records(const LoadedBank& bank, const BankExpectations& expect, 
 
 void check_bank_entries(const LoadedBank& bank, const BankExpectations& expect, CheckReport& report) {
     const BankCatalogueEntry& entry = *expect.entry;
+    // The first instruction start yields: the switch has chosen a block, nothing runs.
     auto enter = [](void* function, uint32_t r15) {
         reset_stagehost();
+        stagehost_answers().yield_from = 1;
         g_cpu.r[15] = r15;
         reinterpret_cast<void (*)()>(function)();
     };

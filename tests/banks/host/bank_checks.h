@@ -21,6 +21,8 @@ public:
     bool ok() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
     void* symbol(const std::string& name) const;  // null when the bank does not export it
+    // Whether code or data at this address belongs to the bank's file.
+    bool holds(const void* address) const;
 
 private:
     void* handle_ = nullptr;

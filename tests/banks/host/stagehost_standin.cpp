@@ -53,12 +53,15 @@ HostAnswers answers;
 uint32_t call_number = 0;  // host calls since the log was cleared
 uint32_t yield_questions = 0;
 bool logging = true;
+bool stack_probe = false;
+std::vector<uintptr_t> stack_frames;
 GuestMemory* memory = nullptr;
 
-void log_call(HostCall call, std::initializer_list<uint32_t> args, const void* pointer = nullptr) {
+void log_call(const void* return_address, HostCall call, std::initializer_list<uint32_t> args,
+              const void* pointer = nullptr) {
     ++call_number;
     if (!logging) return;
-    HostCallRecord record{call, {}, pointer, g_cpu.r[15]};
+    HostCallRecord record{call, {}, pointer, g_cpu.r[15], return_address};
     size_t i = 0;
     for (uint32_t arg : args) record.args[i++] = arg;
     calls.push_back(record);
@@ -81,6 +84,13 @@ void set_flags(bool n, bool z, bool c, std::optional<bool> v) {
     const bool keep_v = v ? *v : ((g_cpu.cpsr >> 28) & 1u) != 0;
     g_cpu.cpsr = (g_cpu.cpsr & 0x0FFFFFFFu) | (uint32_t{n} << 31) | (uint32_t{z} << 30) |
                  (uint32_t{c} << 29) | (uint32_t{keep_v} << 28);
+}
+
+// What the guest code behind a native call does, as far as the caller can tell.
+void native_call() {
+    g_cpu.r[15] = answers.call_lands_elsewhere ? g_cpu.r[14] + 8u : g_cpu.r[14];
+    g_runtime_cycles += answers.call_cycles;
+    side_effects(true);
 }
 
 uint32_t read_slow(uint32_t address, uint32_t size) {
@@ -137,9 +147,12 @@ void clear_stagehost_calls() {
     calls.clear();
     call_number = 0;
     yield_questions = 0;
+    stack_frames.clear();
 }
 
 void set_call_logging(bool on) { logging = on; }
+void set_stack_probe(bool on) { stack_probe = on; }
+const std::vector<uintptr_t>& stack_probe_frames() { return stack_frames; }
 void install_guest_memory(GuestMemory* installed) { memory = installed; }
 GuestMemory* installed_guest_memory() { return memory; }
 
@@ -196,52 +209,54 @@ std::string describe_call(const HostCallRecord& record) {
 
 // ------------------------------------------------------------- 3. the functions
 using bankhost::HostCall;
-using bankhost::log_call;
 using bankhost::side_effects;
+
+// Every stagehost function logs the address it returns to.
+#define LOG_CALL(...) bankhost::log_call(__builtin_return_address(0), __VA_ARGS__)
 
 extern "C" {
 
 uint8_t bus_read_u8_slow(uint32_t address) {
-    log_call(HostCall::bus_read_u8_slow, {address});
+    LOG_CALL(HostCall::bus_read_u8_slow, {address});
     const uint32_t value = bankhost::read_slow(address, 1);
     side_effects(true);
     return static_cast<uint8_t>(value);
 }
 
 uint16_t bus_read_u16_slow(uint32_t address) {
-    log_call(HostCall::bus_read_u16_slow, {address});
+    LOG_CALL(HostCall::bus_read_u16_slow, {address});
     const uint32_t value = bankhost::read_slow(address, 2);
     side_effects(true);
     return static_cast<uint16_t>(value);
 }
 
 uint32_t bus_read_u32_slow(uint32_t address) {
-    log_call(HostCall::bus_read_u32_slow, {address});
+    LOG_CALL(HostCall::bus_read_u32_slow, {address});
     const uint32_t value = bankhost::read_slow(address, 4);
     side_effects(true);
     return value;
 }
 
 void bus_write_u8_slow(uint32_t address, uint32_t value) {
-    log_call(HostCall::bus_write_u8_slow, {address, value});
+    LOG_CALL(HostCall::bus_write_u8_slow, {address, value});
     bankhost::write_slow(address, value, 1);
     side_effects(true);
 }
 
 void bus_write_u16_slow(uint32_t address, uint32_t value) {
-    log_call(HostCall::bus_write_u16_slow, {address, value});
+    LOG_CALL(HostCall::bus_write_u16_slow, {address, value});
     bankhost::write_slow(address, value, 2);
     side_effects(true);
 }
 
 void bus_write_u32_slow(uint32_t address, uint32_t value) {
-    log_call(HostCall::bus_write_u32_slow, {address, value});
+    LOG_CALL(HostCall::bus_write_u32_slow, {address, value});
     bankhost::write_slow(address, value, 4);
     side_effects(true);
 }
 
 void runtime_note_live_write(uint32_t address, uint32_t size, uint32_t old_value, uint32_t new_value) {
-    log_call(HostCall::runtime_note_live_write, {address, size, old_value, new_value});
+    LOG_CALL(HostCall::runtime_note_live_write, {address, size, old_value, new_value});
     bankhost::AreaId area;
     uint32_t offset;
     if (bankhost::answers.move_on_live_write && bankhost::resolve_guest_address(address, size, area, offset)) {
@@ -254,20 +269,20 @@ void runtime_note_code_write_pages(uint32_t* first_page_count, uint32_t page_cou
     bankhost::AreaId area{};
     uint32_t index = 0;
     const bool found = bankhost::memory && bankhost::memory->locate_counter(first_page_count, area, index);
-    log_call(HostCall::runtime_note_code_write_pages,
+    LOG_CALL(HostCall::runtime_note_code_write_pages,
              {page_count, found ? static_cast<uint32_t>(area) : uint32_t{bankhost::area_count}, index},
              first_page_count);
     side_effects(true);
 }
 
 void runtime_trace_event_slow(uint32_t kind, uint32_t pc, uint32_t address, uint32_t value, uint32_t size) {
-    log_call(HostCall::runtime_trace_event_slow, {kind, pc, address, value, size});
+    LOG_CALL(HostCall::runtime_trace_event_slow, {kind, pc, address, value, size});
     if (bankhost::answers.trace_clears_deep_trace) g_runtime_deep_trace = 0;
     side_effects(true);
 }
 
 bool runtime_should_yield_slow(void) {
-    log_call(HostCall::runtime_should_yield_slow, {});
+    LOG_CALL(HostCall::runtime_should_yield_slow, {});
     const uint32_t asked = ++bankhost::yield_questions;
     side_effects(true);
     return bankhost::answers.yield_from != 0 && asked >= bankhost::answers.yield_from;
@@ -275,85 +290,86 @@ bool runtime_should_yield_slow(void) {
 
 // Takes over the charge the bank handed on.
 void runtime_tick_slow(uint32_t cycles) {
-    log_call(HostCall::runtime_tick_slow, {cycles});
+    LOG_CALL(HostCall::runtime_tick_slow, {cycles});
     g_runtime_cycles += cycles;
     if (bankhost::answers.tick_limit_step != 0) g_nds_fast_limit = g_runtime_cycles + bankhost::answers.tick_limit_step;
     side_effects(true);
 }
 
 void runtime_insn_slow(void) {
-    log_call(HostCall::runtime_insn_slow, {});
+    LOG_CALL(HostCall::runtime_insn_slow, {});
+    if (bankhost::stack_probe) bankhost::stack_frames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     side_effects(true);
 }
 
 uint32_t runtime_code_cycles(uint32_t pc) {
-    log_call(HostCall::runtime_code_cycles, {pc});
+    LOG_CALL(HostCall::runtime_code_cycles, {pc});
     side_effects(true);
     return bankhost::answers.code_cycles + ((pc >> 2) & 3u);
 }
 
 uint32_t runtime_mem_cycles_slow(uint32_t address, uint32_t size, uint32_t sequential) {
-    log_call(HostCall::runtime_mem_cycles_slow, {address, size, sequential});
+    LOG_CALL(HostCall::runtime_mem_cycles_slow, {address, size, sequential});
     side_effects(true);
     return bankhost::answers.mem_cycles + size + (sequential ? 3u : 0u);
 }
 
 uint32_t arm9_refill_cycles(uint32_t target) {
-    log_call(HostCall::arm9_refill_cycles, {target});
+    LOG_CALL(HostCall::arm9_refill_cycles, {target});
     side_effects(true);
     return bankhost::answers.refill_cycles;
 }
 
 void runtime_call_push_return(uint32_t return_address) {
-    log_call(HostCall::runtime_call_push_return, {return_address});
+    LOG_CALL(HostCall::runtime_call_push_return, {return_address});
     side_effects(false);
 }
 
 int runtime_call_should_return(uint32_t new_r15) {
-    log_call(HostCall::runtime_call_should_return, {new_r15});
+    LOG_CALL(HostCall::runtime_call_should_return, {new_r15});
     side_effects(false);
     return bankhost::answers.should_return;
 }
 
 void runtime_call_cancel_return(uint32_t return_address) {
-    log_call(HostCall::runtime_call_cancel_return, {return_address});
+    LOG_CALL(HostCall::runtime_call_cancel_return, {return_address});
 }
 
-// The callee returns at once: r15 goes back to the link register.
+// The callee's guest code runs: it takes its cycles, may change registers, and comes back
+// to the link register or elsewhere.
 void runtime_link_call(NdsLiveLinkCell* cell) {
-    log_call(HostCall::runtime_link_call, {cell ? cell->target : 0}, cell);
-    g_cpu.r[15] = g_cpu.r[14];
-    side_effects(false);
+    LOG_CALL(HostCall::runtime_link_call, {cell ? cell->target : 0}, cell);
+    bankhost::native_call();
 }
 
 void runtime_link_branch(NdsLiveLinkCell* cell) {
-    log_call(HostCall::runtime_link_branch, {cell ? cell->target : 0}, cell);
+    LOG_CALL(HostCall::runtime_link_branch, {cell ? cell->target : 0}, cell);
 }
 
-void runtime_dispatch(uint32_t target) { log_call(HostCall::runtime_dispatch, {target}); }
+void runtime_dispatch(uint32_t target) { LOG_CALL(HostCall::runtime_dispatch, {target}); }
 
+// A tail call after a BX, a native call after a BLX: either way the callee runs.
 void runtime_dispatch_with_exchange(uint32_t target) {
-    log_call(HostCall::runtime_dispatch_with_exchange, {target});
-    g_cpu.r[15] = g_cpu.r[14];  // a register call comes back to its return address
-    side_effects(false);
+    LOG_CALL(HostCall::runtime_dispatch_with_exchange, {target});
+    bankhost::native_call();
 }
 
-void runtime_dispatch_bad_entry(uint32_t r15) { log_call(HostCall::runtime_dispatch_bad_entry, {r15}); }
+void runtime_dispatch_bad_entry(uint32_t r15) { LOG_CALL(HostCall::runtime_dispatch_bad_entry, {r15}); }
 
 void runtime_live_transfer_slow(uint32_t from, uint32_t to, uint32_t kind) {
-    log_call(HostCall::runtime_live_transfer_slow, {from, to, kind});
+    LOG_CALL(HostCall::runtime_live_transfer_slow, {from, to, kind});
     side_effects(false);
 }
 
 void arm_set_nzcv_sub(uint32_t a, uint32_t b, uint32_t result) {
-    log_call(HostCall::arm_set_nzcv_sub, {a, b, result});
+    LOG_CALL(HostCall::arm_set_nzcv_sub, {a, b, result});
     const bool v = (((a ^ b) & (a ^ result)) >> 31) != 0;
     bankhost::set_flags(result >> 31, result == 0, a >= b, v);
     side_effects(false);
 }
 
 void arm_set_nzc_logic(uint32_t result, uint32_t carry) {
-    log_call(HostCall::arm_set_nzc_logic, {result, carry});
+    LOG_CALL(HostCall::arm_set_nzc_logic, {result, carry});
     bankhost::set_flags(result >> 31, result == 0, carry != 0, std::nullopt);
     side_effects(false);
 }

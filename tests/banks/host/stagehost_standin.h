@@ -26,10 +26,11 @@ struct HostCallRecord {
     // Unused arguments are zero. runtime_note_code_write_pages: the page count, then the
     // area and counter index its pointer designates (area_count when it designates none).
     uint32_t args[5];
-    const void* pointer;  // the link cell or page-counter pointer, when the call takes one
-    uint32_t r15;         // g_cpu.r[15] at the moment of the call
+    const void* pointer;         // the link cell or page-counter pointer, when the call takes one
+    uint32_t r15;                // g_cpu.r[15] at the moment of the call
+    const void* return_address;  // where the call returns to: a tail call returns past the bank
 
-    bool operator==(const HostCallRecord& other) const;  // all but the raw pointer
+    bool operator==(const HostCallRecord& other) const;  // all but the two raw pointers
 };
 
 // What the stand-in answers with; reset_stagehost() restores these values.
@@ -39,6 +40,11 @@ struct HostAnswers {
     uint32_t mem_cycles = 5;     // runtime_mem_cycles_slow: this plus size, plus 3 for a sequential access
     uint32_t refill_cycles = 3;  // arm9_refill_cycles
     int should_return = 0;       // runtime_call_should_return
+    // A native call (runtime_link_call, runtime_dispatch_with_exchange) comes back to the
+    // link register, or elsewhere (the link register plus 8); the callee's guest code
+    // takes call_cycles.
+    bool call_lands_elsewhere = false;
+    uint32_t call_cycles = 0;
     // Side effects, as stagehost may have them:
     uint32_t unwind_at_call = 0;   // the n-th host call (counting from 1) sets g_nds_unwinding
     uint32_t tick_limit_step = 0;  // runtime_tick_slow moves the fast limit to the counter plus this
@@ -56,6 +62,11 @@ HostAnswers& stagehost_answers();
 void clear_stagehost_calls();
 // Off: calls are counted and answered but not logged (for timing).
 void set_call_logging(bool on);
+
+// The host stack as runtime_insn_slow finds it: the frame address of each of its calls
+// since the log was last cleared (while the probe is on).
+void set_stack_probe(bool on);
+const std::vector<uintptr_t>& stack_probe_frames();
 
 // The memory slow accesses reach and live-write moves act on; null: none (slow reads
 // then answer slow_bus_word and slow writes go nowhere).

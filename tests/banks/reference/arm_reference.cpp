@@ -4,7 +4,8 @@
 //   2. Cycle rules: fetch cost, data cost, memory total, charge
 //   3. Guest memory: the five windows, reads, writes with their notes
 //   4. Executing one instruction
-//   5. The run loop of a region
+//   5. Control transfers
+//   6. The run loop, from region to region
 //
 // Every rule is applied when the instruction runs, from the stagehost state of that
 // moment; nothing is folded in advance.
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "nds_live_bank.h"
 
@@ -25,6 +27,9 @@ uint32_t field(uint32_t word, unsigned low, unsigned width) { return (word >> lo
 bool flag_bit(uint32_t word, unsigned n) { return (word >> n) & 1u; }
 
 enum class Kind { DataProcessing, SingleWordByte, ExtraLoadStore, BlockTransfer, Transfer, Unsupported };
+
+// What a Kind::Transfer word does.
+enum class Flow { None, Branch, Call, Exchange, CallExchange, PcWrite, PcLoad };
 
 struct Fields {
     Kind kind = Kind::Unsupported;
@@ -40,6 +45,8 @@ struct Fields {
     bool pre = true, up = true, byte = false, write_back = false, load = false;
     uint32_t extra_sh = 0;  // 1 STRH/LDRH, 2 LDRSB, 3 LDRSH
     uint32_t list = 0;
+    Flow flow = Flow::None;
+    int32_t branch_offset = 0;  // B and BL: from pc + 8
 };
 
 Fields decode(uint32_t w) {
@@ -51,10 +58,13 @@ Fields decode(uint32_t w) {
     const uint32_t top = field(w, 25, 3);
     if ((w & 0x0FFFFFD0u) == 0x012FFF10u) {  // BX, BLX register
         f.kind = Kind::Transfer;
+        f.flow = flag_bit(w, 5) ? Flow::CallExchange : Flow::Exchange;
         return f;
     }
     if (top == 5) {  // B, BL
         f.kind = Kind::Transfer;
+        f.flow = flag_bit(w, 24) ? Flow::Call : Flow::Branch;
+        f.branch_offset = static_cast<int32_t>(field(w, 0, 24) << 8) >> 6;
         return f;
     }
     if (top == 0 && flag_bit(w, 4) && flag_bit(w, 7)) {
@@ -85,7 +95,10 @@ Fields decode(uint32_t w) {
             f.rs = field(w, 8, 4);
             f.shift_amount = field(w, 7, 5);
         }
-        if (f.rd == 15 && !(f.opcode >= 8 && f.opcode <= 11)) f.kind = Kind::Transfer;
+        if (f.rd == 15 && !(f.opcode >= 8 && f.opcode <= 11)) {
+            f.kind = Kind::Transfer;
+            f.flow = Flow::PcWrite;
+        }
         return f;
     }
     if (top == 2) {
@@ -97,7 +110,10 @@ Fields decode(uint32_t w) {
         f.write_back = flag_bit(w, 21);
         f.load = flag_bit(w, 20);
         f.imm = field(w, 0, 12);
-        if (f.load && f.rd == 15) f.kind = Kind::Transfer;
+        if (f.load && f.rd == 15) {
+            f.kind = Kind::Transfer;
+            f.flow = Flow::PcLoad;
+        }
         return f;
     }
     if (top == 4) {
@@ -107,7 +123,10 @@ Fields decode(uint32_t w) {
         f.write_back = flag_bit(w, 21);
         f.load = flag_bit(w, 20);
         f.list = field(w, 0, 16);
-        if (f.load && (f.list & 0x8000u)) f.kind = Kind::Transfer;
+        if (f.load && (f.list & 0x8000u)) {
+            f.kind = Kind::Transfer;
+            f.flow = Flow::PcLoad;
+        }
         if (flag_bit(w, 22)) f.kind = Kind::Unsupported;
         return f;
     }
@@ -312,21 +331,28 @@ Shifted second_operand(const Fields& f, uint32_t pc) {
     }
 }
 
+// The result of a data-processing operation that writes a register.
+uint32_t alu(const Fields& f, uint32_t n, uint32_t operand, uint32_t pc, uint32_t word) {
+    switch (f.opcode) {
+    case 0x0: return n & operand;
+    case 0x2: return n - operand;
+    case 0x4: return n + operand;
+    case 0xC: return n | operand;
+    case 0xD: return operand;
+    case 0xE: return n & ~operand;
+    default: unsupported(pc, word, "data-processing operation outside the translated set");
+    }
+}
+
 uint32_t execute_data_processing(const Fields& f, uint32_t pc, uint32_t word, uint32_t fetch) {
     const uint32_t total = f.shift_by_register && !f.immediate ? fetch + 1 : fetch;
     const uint32_t n = read_register(f.rn, pc);
     const Shifted op = second_operand(f, pc);
-    uint32_t result = 0;
-    switch (f.opcode) {
-    case 0x0: result = n & op.value; break;
-    case 0x2: result = n - op.value; break;
-    case 0x4: result = n + op.value; break;
-    case 0xA: arm_set_nzcv_sub(n, op.value, n - op.value); return total;
-    case 0xC: result = n | op.value; break;
-    case 0xD: result = op.value; break;
-    case 0xE: result = n & ~op.value; break;
-    default: unsupported(pc, word, "data-processing operation outside the translated set");
+    if (f.opcode == 0xA) {
+        arm_set_nzcv_sub(n, op.value, n - op.value);
+        return total;
     }
+    const uint32_t result = alu(f, n, op.value, pc, word);
     if (f.s) arm_set_nzc_logic(result, op.carry);
     g_cpu.r[f.rd] = result;
     return total;
@@ -410,6 +436,127 @@ uint32_t code_word(const GuestCode& code, uint32_t pc) {
     return little_endian(p, 4);
 }
 
+// ------------------------------------------------------- 5. control transfers
+
+Events events_seen;
+
+// The link cell of a site: one per site, as a bank has them; stagehost sees its target.
+NdsLiveLinkCell* cell_of(uint32_t site, uint32_t target) {
+    static std::map<uint32_t, NdsLiveLinkCell> cells;
+    NdsLiveLinkCell& cell = cells[site];
+    cell.target = target;
+    return &cell;
+}
+
+void trace(uint32_t from, uint32_t to, uint32_t kind) {
+    if (g_runtime_live_transfer_trace != 0) runtime_live_transfer_slow(from, to, kind);
+}
+
+// r15 after a BX or BLX to v, and the T bit.
+uint32_t exchange_target(uint32_t v) { return (v & 1) ? v & ~1u : v & ~3u; }
+void set_thumb(uint32_t v) {
+    if (v & 1) {
+        g_cpu.cpsr |= 0x20u;
+    } else {
+        g_cpu.cpsr &= ~0x20u;
+    }
+}
+
+// What comes after a transfer: the next instruction of the same run, a region entered
+// through its switch, or the end of the run.
+struct Next {
+    enum { Fall, Resume, Enter, End } what = Fall;
+    int region = -1;  // Enter
+    Ending ending = Ending::Unwinding;
+};
+
+Next end(Ending ending) { return {Next::End, -1, ending}; }
+
+// Back from a native call made for the instruction at pc.
+Next after_native_call(uint32_t pc) {
+    const uint32_t back = pc + 4;
+    if (g_nds_unwinding != 0) {
+        ++events_seen.calls_unwound;
+        return end(Ending::Unwinding);
+    }
+    if (g_cpu.r[15] != back) {
+        ++events_seen.calls_cancelled;
+        runtime_call_cancel_return(back);
+        return end(Ending::CancelReturn);
+    }
+    if (g_runtime_cycles >= g_nds_fast_limit) {
+        ++events_seen.ticks_after_call;
+        runtime_tick_slow(0);
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+    }
+    ++events_seen.calls_resumed;
+    return {Next::Resume};
+}
+
+// A transfer whose condition held, after its fetch cost was formed.
+Next transfer(const GuestCode& code, const Fields& f, uint32_t pc, uint32_t word, uint32_t fetch) {
+    const uint32_t back = pc + 4;
+    switch (f.flow) {
+    case Flow::Branch: {
+        const uint32_t target = pc + 8 + static_cast<uint32_t>(f.branch_offset);
+        g_cpu.r[15] = target;
+        charge(arm9_refill_cycles(target));
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+        trace(pc, target, 1);
+        const int region = region_holding(code, target);
+        if (region >= 0) return {Next::Enter, region};
+        runtime_link_branch(cell_of(pc, target));
+        return end(Ending::LinkBranch);
+    }
+    case Flow::Call: {
+        const uint32_t target = pc + 8 + static_cast<uint32_t>(f.branch_offset);
+        g_cpu.r[14] = back;
+        g_cpu.r[15] = target;
+        runtime_call_push_return(back);
+        charge(arm9_refill_cycles(target));
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+        trace(pc, target, 2);
+        runtime_link_call(cell_of(pc, target));
+        return after_native_call(pc);
+    }
+    case Flow::Exchange: {
+        const uint32_t v = g_cpu.r[f.rm];
+        set_thumb(v);
+        g_cpu.r[15] = exchange_target(v);
+        charge(arm9_refill_cycles(v));
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+        if (runtime_call_should_return(g_cpu.r[15]) != 0) return end(Ending::Return);
+        trace(pc, v, 3);
+        runtime_dispatch_with_exchange(v);
+        return end(Ending::Exchange);
+    }
+    case Flow::CallExchange: {
+        const uint32_t v = g_cpu.r[f.rm];
+        g_cpu.r[14] = back;
+        g_cpu.r[15] = exchange_target(v);
+        runtime_call_push_return(back);
+        set_thumb(v);
+        charge(arm9_refill_cycles(v));
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+        trace(pc, v, 4);
+        ++events_seen.register_calls;
+        runtime_dispatch_with_exchange(v);
+        return after_native_call(pc);
+    }
+    case Flow::PcWrite: {
+        if (f.s || f.opcode == 0xA) unsupported(pc, word, "flag-setting write of the PC");
+        const uint32_t n = alu(f, read_register(f.rn, pc), second_operand(f, pc).value, pc, word);
+        g_cpu.r[15] = n;
+        charge(fetch + arm9_refill_cycles(n));
+        if (g_nds_unwinding != 0) return end(Ending::Unwinding);
+        trace(pc, n, 6);
+        runtime_dispatch(n);
+        return end(Ending::Dispatch);
+    }
+    default: unsupported(pc, word, "load of the PC");
+    }
+}
+
 }  // namespace
 
 const char* ending_name(Ending ending) {
@@ -417,7 +564,11 @@ const char* ending_name(Ending ending) {
     case Ending::BadEntry: return "bad entry";
     case Ending::Yield: return "yield";
     case Ending::Unwinding: return "unwinding";
-    case Ending::Transfer: return "transfer";
+    case Ending::Return: return "native return";
+    case Ending::LinkBranch: return "link branch";
+    case Ending::Dispatch: return "dispatch";
+    case Ending::Exchange: return "dispatch with exchange";
+    case Ending::CancelReturn: return "cancelled return";
     }
     return "?";
 }
@@ -440,31 +591,46 @@ std::string describe_word(uint32_t word) {
     return text;
 }
 
-// ------------------------------------------------------------ 5. the run loop
+// ------------------------------------------------------------ 6. the run loop
 
 Ending run_region(const GuestCode& code, size_t index) {
-    const Region& region = code.regions.at(index);
-    const uint32_t entry = g_cpu.r[15];
-    if (entry % 4 != 0 || entry - region.start >= region.length) {
-        runtime_dispatch_bad_entry(entry);
-        return Ending::BadEntry;
+    size_t current = index;
+    for (;;) {  // one pass per entry through a region's switch
+        const Region& region = code.regions.at(current);
+        const uint32_t entry = g_cpu.r[15];
+        if (entry % 4 != 0 || entry - region.start >= region.length) {
+            runtime_dispatch_bad_entry(entry);
+            return Ending::BadEntry;
+        }
+        Next next;
+        for (uint32_t pc = entry;; pc += 4) {
+            if (pc - region.start >= region.length) unsupported(pc, 0, "ran past the end of the region");
+            const uint32_t word = code_word(code, pc);
+            const Fields f = decode(word);
+            g_cpu.r[15] = pc;
+            if (g_runtime_cycles >= g_nds_fast_limit && runtime_should_yield_slow()) return Ending::Yield;
+            g_insn_count += 1;
+            if (g_insn_hook_armed != 0) runtime_insn_slow();
+            const uint32_t fetch = fetch_cost(pc);  // a taken B, BL, BX or BLX drops it
+            if (!condition_holds(f.cond)) {
+                g_cpu.r[15] = pc + 4;
+                charge(fetch);
+            } else if (f.kind == Kind::Transfer) {
+                next = transfer(code, f, pc, word, fetch);
+                if (next.what == Next::End) return next.ending;
+                if (next.what == Next::Enter) break;
+                continue;  // back from a native call: the next instruction starts as usual
+            } else {
+                const uint32_t total = execute(f, pc, word, fetch);
+                g_cpu.r[15] = pc + 4;
+                charge(total);
+            }
+            if (g_nds_unwinding != 0) return Ending::Unwinding;
+        }
+        current = static_cast<size_t>(next.region);
     }
-    for (uint32_t pc = entry; pc - region.start < region.length; pc += 4) {
-        const uint32_t word = code_word(code, pc);
-        const Fields f = decode(word);
-        g_cpu.r[15] = pc;
-        if (f.kind == Kind::Transfer) return Ending::Transfer;
-        if (g_runtime_cycles >= g_nds_fast_limit && runtime_should_yield_slow()) return Ending::Yield;
-        g_insn_count += 1;
-        if (g_insn_hook_armed != 0) runtime_insn_slow();
-        const uint32_t fetch = fetch_cost(pc);
-        uint32_t total = fetch;
-        if (condition_holds(f.cond)) total = execute(f, pc, word, fetch);
-        g_cpu.r[15] = pc + 4;
-        charge(total);
-        if (g_nds_unwinding != 0) return Ending::Unwinding;
-    }
-    unsupported(region.start + region.length, 0, "ran past the end of the region");
 }
+
+Events& events() { return events_seen; }
 
 }  // namespace arm_reference

@@ -23,22 +23,36 @@ struct GuestCode {
     std::vector<Region> regions;
 };
 
+// How a run hands control back; the last four are tail calls of stagehost routines.
 enum class Ending {
-    BadEntry,   // r15 was none of the region's instructions
-    Yield,      // stagehost said yes at an instruction start
-    Unwinding,  // g_nds_unwinding was set after an instruction
-    Transfer,   // reached a control transfer, which is not interpreted: r15 is its address
+    BadEntry,      // r15 was none of the region's instructions
+    Yield,         // stagehost said yes at an instruction start
+    Unwinding,     // g_nds_unwinding was set at an unwinding test
+    Return,        // a BX that runtime_call_should_return accepted
+    LinkBranch,    // a branch out of the bank, through its cell
+    Dispatch,      // the jump-table ADD
+    Exchange,      // a BX that stagehost dispatches
+    CancelReturn,  // a native call that came back elsewhere
 };
 
 const char* ending_name(Ending ending);
 
-// Runs the region with the given index the way its region function does, from r15.
+// Runs the region with the given index the way its region function does, from r15, and
+// on through the regions its branches enter, to the end of the run.
 Ending run_region(const GuestCode& code, size_t region);
+
+// What happened to native calls (BL and BLX) and register calls since the counters were
+// last zeroed, for tests that want to know what their runs reached.
+struct Events {
+    unsigned calls_resumed = 0, calls_cancelled = 0, calls_unwound = 0, ticks_after_call = 0;
+    unsigned register_calls = 0;
+};
+Events& events();
 
 // The region that holds an instruction address, or -1.
 int region_holding(const GuestCode& code, uint32_t address);
 
-// True for the words that end a run: B, BL, BX, BLX and writes of the PC.
+// True for B, BL, BX, BLX and writes of the PC.
 bool is_control_transfer(uint32_t word);
 
 // A short description of an instruction word, for failure messages ("ldrb r1, [r0, #4]").
