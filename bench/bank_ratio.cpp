@@ -1,11 +1,16 @@
 // Translated regions against the reference interpreter and against Unicorn, on the same
-// states: every dispatch entry of the six banks that runs at least one instruction before
-// its first transfer, a few random states each (the differential tests' states without
-// host side effects), each state run many times in a row. Prints guest instructions per
-// second of each and the two ratios.
+// states, on the path translated code is built for (fast areas, equal generations, charges
+// below the limit). Two workloads:
+//   - entries: every dispatch entry of the six banks, a few random states each, run on
+//     through the branches inside the bank up to the first call, return, computed jump or
+//     branch out (where Unicorn stops too), each state many times in a row;
+//   - loop: live_bank_02029000's loop across its regions 0x02029368 and 0x0202954C,
+//     thousands of iterations of two region-to-region tail calls each.
+// Prints guest instructions per second of each and the ratios.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +29,7 @@ constexpr unsigned repeats = 200;
 struct Work {
     const BankSubject* subject;
     Scenario scenario;
-    uint32_t stop;  // the first transfer
+    uint32_t instructions = 0;  // what the bank runs from it
 };
 
 struct Figures {
@@ -40,17 +45,19 @@ void restart(const Scenario& scenario) {
     bankhost::clear_stagehost_calls();
 }
 
-// Times `repeats` runs of every state, minus the restarts alone.
-Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory,
-                const std::function<void(const Work&)>& run_once) {
+// Times `repeats` runs of every state, minus the restarts alone. A run counts the
+// instructions the stand-in's counter saw, or those count() reports.
+Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                const std::function<void(const Work&)>& run_once,
+                const std::function<uint64_t(const Work&)>& count = nullptr) {
     Figures figures;
     double restarts = 0;
     for (const Work& w : work) {
         w.subject->prepare(w.scenario, memory);
         const auto start = Clock::now();
-        for (unsigned i = 0; i < repeats; ++i) restart(w.scenario);
+        for (unsigned i = 0; i < times; ++i) restart(w.scenario);
         const auto middle = Clock::now();
-        for (unsigned i = 0; i < repeats; ++i) {
+        for (unsigned i = 0; i < times; ++i) {
             restart(w.scenario);
             run_once(w);
         }
@@ -59,7 +66,7 @@ Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory,
         figures.seconds += std::chrono::duration<double>(end - middle).count();
         restart(w.scenario);
         run_once(w);
-        figures.instructions += uint64_t{repeats} * (g_insn_count - w.scenario.variables.insn_count);
+        figures.instructions += uint64_t{times} * (count ? count(w) : g_insn_count - w.scenario.variables.insn_count);
     }
     figures.seconds -= restarts;
     return figures;
@@ -80,6 +87,20 @@ bool code_intact(const BankSubject& subject, const bankhost::GuestMemory& memory
     return true;
 }
 
+void run_bank(const Work& w) { w.subject->region_function(w.scenario.variables.cpu.r[15])(); }
+void run_reference(const Work& w) {
+    const int region = arm_reference::region_holding(w.subject->code(), w.scenario.variables.cpu.r[15]);
+    arm_reference::run_region(w.subject->code(), static_cast<size_t>(region));
+}
+
+void print(const char* workload, const std::vector<std::pair<const char*, const Figures*>>& rows) {
+    for (const auto& [name, figures] : rows) {
+        std::printf("  %-5s %-22s %12llu instructions in %8.3f s: %8.1f M instructions/s\n", workload, name,
+                    static_cast<unsigned long long>(figures->instructions), figures->seconds,
+                    figures->per_second() / 1e6);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -93,6 +114,7 @@ int main() {
     bankhost::set_call_logging(false);
 
     std::vector<std::unique_ptr<BankSubject>> subjects;
+    std::vector<bank_unicorn::GuestSites> sites;
     std::vector<Work> work;
     for (const BankCatalogueEntry& bank : bank_catalogue()) {
         subjects.push_back(std::make_unique<BankSubject>(bank, bank_file(bank), fixture_image(bank), sizes, bank.base, options));
@@ -101,53 +123,81 @@ int main() {
             std::fprintf(stderr, "bench_bank_ratio: %s: %s\n", bank.deliverable().c_str(), subject.error().c_str());
             return 1;
         }
+        sites.push_back(bank_unicorn::guest_sites(subject));
         ScenarioMaker maker(sizes, 0xBE7C0000ull ^ bank.base);
         for (uint32_t pc : subject.dispatch_pcs()) {
-            uint32_t stop = pc;
-            while (!arm_reference::is_control_transfer(subject.code_word(stop))) stop += 4;
-            if (stop == pc) continue;
+            if (std::binary_search(sites.back().stops.begin(), sites.back().stops.end(), pc)) continue;
             for (unsigned i = 0; i < states_per_pc; ++i) {
                 // Unicorn runs the guest code from guest memory: keep states that leave it alone.
                 Scenario scenario = maker.make(pc, options);
                 std::erase_if(scenario.words, [](const MemoryPatch& patch) { return patch.area == bankhost::AreaId::Main; });
-                subject.run_bank(scenario, memory);
-                if (code_intact(subject, memory)) work.push_back({&subject, scenario, stop});
+                // The bank stops at the first call (its push unwinds), return (stagehost
+                // returns natively) or jump out; a loop stops at its 64th host call.
+                scenario.answers.unwind_at_push = true;
+                scenario.answers.should_return = 1;
+                scenario.answers.unwind_at_call = 64;
+                subject.prepare(scenario, memory);
+                run_bank({&subject, scenario});
+                if (code_intact(subject, memory)) work.push_back({&subject, scenario,
+                                                                  static_cast<uint32_t>(g_insn_count - scenario.variables.insn_count)});
             }
         }
     }
 
-    const Figures bank = measure(work, memory, [](const Work& w) {
-        w.subject->region_function(w.scenario.variables.cpu.r[15])();
-    });
-    const Figures reference = measure(work, memory, [](const Work& w) {
-        const int region = arm_reference::region_holding(w.subject->code(), w.scenario.variables.cpu.r[15]);
-        arm_reference::run_region(w.subject->code(), static_cast<size_t>(region));
-    });
-    // Unicorn on the same memory, without the alignment watch: it runs every state to its stop.
-    bank_unicorn::UnicornArm unicorn(memory, {});
-    if (!unicorn.ok()) {
-        std::fprintf(stderr, "bench_bank_ratio: %s\n", unicorn.error().c_str());
-        return 1;
+    const Figures bank = measure(work, memory, repeats, run_bank);
+    const Figures reference = measure(work, memory, repeats, run_reference);
+    // Unicorn on the same memory, without the alignment watch, as far as the bank went
+    // (it stops before the call or return the bank counted as its last instruction).
+    std::vector<std::unique_ptr<bank_unicorn::UnicornArm>> unicorns;
+    for (const bank_unicorn::GuestSites& s : sites) {
+        bank_unicorn::GuestSites no_watch = s;
+        no_watch.memory.clear();
+        unicorns.push_back(std::make_unique<bank_unicorn::UnicornArm>(memory, no_watch));
+        if (!unicorns.back()->ok()) {
+            std::fprintf(stderr, "bench_bank_ratio: %s\n", unicorns.back()->error().c_str());
+            return 1;
+        }
     }
-    Figures emulated = measure(work, memory, [&](const Work& w) {
-        ArmCpuState cpu = w.scenario.variables.cpu;
-        unicorn.run(cpu, w.stop);
-        // Unicorn keeps its registers to itself; count as the translation does.
-        g_insn_count = w.scenario.variables.insn_count + (w.stop - w.scenario.variables.cpu.r[15]) / 4;
-    });
+    auto index_of = [&](const Work& w) {
+        for (size_t i = 0; i < subjects.size(); ++i) {
+            if (subjects[i].get() == w.subject) return i;
+        }
+        return size_t{0};
+    };
+    const Figures emulated = measure(
+        work, memory, repeats / 10,
+        [&](const Work& w) {
+            ArmCpuState cpu = w.scenario.variables.cpu;
+            unicorns[index_of(w)]->run(cpu, w.instructions);
+        },
+        [&](const Work& w) { return uint64_t{unicorns[index_of(w)]->instructions_run()}; });
+
+    // The loop: 3000 iterations of seven instructions, a compare and a taken branch each
+    // making a host call.
+    const BankSubject& loop_bank = *subjects.front();
+    Scenario loop;
+    loop.variables.cpu.r[15] = 0x02029368u;
+    loop.variables.cpu.cpsr = 0x1Fu;
+    loop.variables.cpu.r[5] = 3000;
+    loop.variables.cpu.r[6] = 0x02001000u;
+    loop.variables.class_ready = 1;
+    loop.variables.class_shift = 8;
+    loop.variables.fast_limit = 1ull << 40;
+    const uint32_t main_mask = sizes.size[static_cast<int>(bankhost::AreaId::Main)] - 1;
+    loop.words.push_back({bankhost::AreaId::Main, 0x02001000u & main_mask, 0x02001100u});
+    loop.words.push_back({bankhost::AreaId::Main, 0x02001104u & main_mask, 0});
+    const std::vector<Work> loop_work = {{&loop_bank, loop}};
+    const Figures loop_translated = measure(loop_work, memory, 20, run_bank);
+    const Figures loop_reference = measure(loop_work, memory, 20, run_reference);
     bankhost::install_guest_memory(nullptr);
 
-    std::printf("bench_bank_ratio: %zu states of %u runs each\n", work.size(), repeats);
-    const struct {
-        const char* name;
-        const Figures& figures;
-    } rows[] = {{"translated regions", bank}, {"reference interpreter", reference}, {"Unicorn (ARM946)", emulated}};
-    for (const auto& row : rows) {
-        std::printf("  %-22s %12llu instructions in %8.3f s: %8.1f M instructions/s\n", row.name,
-                    static_cast<unsigned long long>(row.figures.instructions), row.figures.seconds,
-                    row.figures.per_second() / 1e6);
-    }
-    std::printf("translated regions against the reference interpreter: %.1fx\n", bank.per_second() / reference.per_second());
-    std::printf("translated regions against Unicorn: %.1fx\n", bank.per_second() / emulated.per_second());
+    std::printf("bench_bank_ratio: %zu entry states of %u runs each; the loop 20 times\n", work.size(), repeats);
+    print("entry", {{"translated regions", &bank}, {"reference interpreter", &reference}, {"Unicorn (ARM946)", &emulated}});
+    print("loop", {{"translated regions", &loop_translated}, {"reference interpreter", &loop_reference}});
+    std::printf("entries: translated regions against the reference interpreter: %.1fx\n",
+                bank.per_second() / reference.per_second());
+    std::printf("entries: translated regions against Unicorn: %.1fx\n", bank.per_second() / emulated.per_second());
+    std::printf("loop:    translated regions against the reference interpreter: %.1fx\n",
+                loop_translated.per_second() / loop_reference.per_second());
     return 0;
 }

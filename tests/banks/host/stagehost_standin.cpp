@@ -285,6 +285,8 @@ bool runtime_should_yield_slow(void) {
     LOG_CALL(HostCall::runtime_should_yield_slow, {});
     const uint32_t asked = ++bankhost::yield_questions;
     side_effects(true);
+    const std::vector<uint32_t>* sites = bankhost::answers.yield_at;
+    if (sites && std::binary_search(sites->begin(), sites->end(), g_cpu.r[15])) return true;
     return bankhost::answers.yield_from != 0 && asked >= bankhost::answers.yield_from;
 }
 
@@ -322,6 +324,7 @@ uint32_t arm9_refill_cycles(uint32_t target) {
 
 void runtime_call_push_return(uint32_t return_address) {
     LOG_CALL(HostCall::runtime_call_push_return, {return_address});
+    if (bankhost::answers.unwind_at_push) g_nds_unwinding = 1;
     side_effects(false);
 }
 

@@ -36,6 +36,7 @@ struct HostCallRecord {
 // What the stand-in answers with; reset_stagehost() restores these values.
 struct HostAnswers {
     uint32_t yield_from = 0;     // runtime_should_yield_slow: true from its n-th question on; 0: never
+    const std::vector<uint32_t>* yield_at = nullptr;  // and true whenever r15 is one of these (ascending)
     uint32_t code_cycles = 2;    // runtime_code_cycles: this plus (pc >> 2) & 3
     uint32_t mem_cycles = 5;     // runtime_mem_cycles_slow: this plus size, plus 3 for a sequential access
     uint32_t refill_cycles = 3;  // arm9_refill_cycles
@@ -45,6 +46,7 @@ struct HostAnswers {
     // takes call_cycles.
     bool call_lands_elsewhere = false;
     uint32_t call_cycles = 0;
+    bool unwind_at_push = false;  // runtime_call_push_return sets g_nds_unwinding: no call is made
     // Side effects, as stagehost may have them:
     uint32_t unwind_at_call = 0;   // the n-th host call (counting from 1) sets g_nds_unwinding
     uint32_t tick_limit_step = 0;  // runtime_tick_slow moves the fast limit to the counter plus this

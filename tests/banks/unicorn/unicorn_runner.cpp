@@ -7,6 +7,8 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
+
 #include "tests/banks/differential/bank_runs.h"
 #include "tests/banks/host/stagehost_standin.h"
 
@@ -17,6 +19,8 @@ using bankhost::AreaId;
 struct UnicornArm::Engine {
     uc_engine* uc = nullptr;
     bool misaligned = false;
+    std::vector<uint32_t> stops;
+    uint32_t most = 0, run = 0;  // instructions asked for and run
 };
 
 namespace {
@@ -72,10 +76,39 @@ void watch_alignment(uc_engine* uc, uint64_t pc, uint32_t, void* user_data) {
     }
 }
 
+// Before every instruction of the guest code: stop at a stop site or past the count.
+void watch_stops(uc_engine* uc, uint64_t pc, uint32_t, void* user_data) {
+    auto* engine = static_cast<UnicornArm::Engine*>(user_data);
+    if (engine->run == engine->most ||
+        std::binary_search(engine->stops.begin(), engine->stops.end(), static_cast<uint32_t>(pc))) {
+        uc_emu_stop(uc);
+        return;
+    }
+    ++engine->run;
+}
+
 }  // namespace
 
-UnicornArm::UnicornArm(bankhost::GuestMemory& memory, const std::vector<uint32_t>& memory_sites)
-    : engine_(new Engine) {
+GuestSites guest_sites(const bank_diff::BankSubject& subject) {
+    GuestSites sites;
+    const std::vector<uint32_t> pcs = subject.dispatch_pcs();
+    sites.code_begin = pcs.front();
+    sites.code_end = pcs.back() + 4;
+    for (uint32_t pc : pcs) {
+        const uint32_t word = subject.code_word(pc);
+        const uint32_t kind = (word >> 25) & 7;
+        const bool extra = kind == 0 && (word & 0x90u) == 0x90u && (word & 0x60u) != 0;
+        if (kind == 2 || kind == 4 || extra) sites.memory.push_back(pc);
+        if (!arm_reference::is_control_transfer(word)) continue;
+        const bool branch = kind == 5 && ((word >> 24) & 1) == 0;
+        const uint32_t target = pc + 8 + (static_cast<uint32_t>(static_cast<int32_t>(word << 8) >> 6));
+        if (!(branch && arm_reference::region_holding(subject.code(), target) >= 0)) sites.stops.push_back(pc);
+    }
+    return sites;
+}
+
+UnicornArm::UnicornArm(bankhost::GuestMemory& memory, const GuestSites& sites) : engine_(new Engine) {
+    engine_->stops = sites.stops;
     uc_err err = uc_open(UC_ARCH_ARM, UC_MODE_ARM, &engine_->uc);
     if (err != UC_ERR_OK) {
         error_ = uc_text("uc_open", err);
@@ -117,11 +150,15 @@ UnicornArm::UnicornArm(bankhost::GuestMemory& memory, const std::vector<uint32_t
                           reinterpret_cast<void*>(static_cast<uintptr_t>(slow_from)), dropped_write, nullptr);
         if (err != UC_ERR_OK) error_ = uc_text("slow range", err);
     }
-    for (uint32_t site : memory_sites) {
+    for (uint32_t site : sites.memory) {
         uc_hook hook;
         err = uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(watch_alignment), engine_, site, site);
         if (err != UC_ERR_OK) error_ = uc_text("alignment watch", err);
     }
+    uc_hook hook;
+    err = uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(watch_stops), engine_, sites.code_begin,
+                      sites.code_end - 1);
+    if (err != UC_ERR_OK) error_ = uc_text("stop watch", err);
 }
 
 UnicornArm::~UnicornArm() {
@@ -133,14 +170,19 @@ UnicornArm::~UnicornArm() {
 
 void UnicornArm::forget_code() { uc_ctl_remove_cache(engine_->uc, 0x02000000u, 0x03000000u); }
 
-RunResult UnicornArm::run(ArmCpuState& cpu, uint32_t stop) {
+uint32_t UnicornArm::instructions_run() const { return engine_->run; }
+
+RunResult UnicornArm::run(ArmCpuState& cpu, uint32_t most_instructions) {
     uc_engine* uc = engine_->uc;
     // System mode, ARM state, interrupts off: no banked registers get in the way.
     uint32_t cpsr = (cpu.cpsr & 0xF0000000u) | 0xDFu;
     uc_reg_write(uc, UC_ARM_REG_CPSR, &cpsr);
     for (int r = 0; r < 15; ++r) uc_reg_write(uc, register_ids[r], &cpu.r[r]);
     engine_->misaligned = false;
-    const uc_err err = uc_emu_start(uc, cpu.r[15], stop, 0, 0);
+    engine_->most = most_instructions;
+    engine_->run = 0;
+    // The end address is odd, so no ARM instruction reaches it: only the watches stop.
+    const uc_err err = uc_emu_start(uc, cpu.r[15], 1, 0, 0);
     for (int r = 0; r < 15; ++r) uc_reg_read(uc, register_ids[r], &cpu.r[r]);
     uc_reg_read(uc, UC_ARM_REG_PC, &cpu.r[15]);
     uc_reg_read(uc, UC_ARM_REG_CPSR, &cpsr);

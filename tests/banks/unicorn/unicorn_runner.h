@@ -9,23 +9,36 @@
 #include <vector>
 
 #include "nds_live_bank.h"
+#include "tests/banks/differential/bank_runs.h"
 #include "tests/banks/host/guest_memory.h"
 
 namespace bank_unicorn {
 
 enum class RunResult {
-    Finished,    // reached the stop address
+    Finished,    // stopped before a stop site, or after the most instructions asked for
     Misaligned,  // a word or halfword access at a misaligned address (not compared)
     Failed,      // Unicorn stopped on an error
 };
 
+// Where runs stop: the guest code's range, the sites a run stops before (those whose
+// transfer leaves the straight code of the bank: calls, returns, computed jumps, branches
+// out of it), and the loads and stores.
+struct GuestSites {
+    uint32_t code_begin = 0, code_end = 0;
+    std::vector<uint32_t> memory;  // watched for misaligned word and halfword accesses
+    std::vector<uint32_t> stops;   // ascending
+};
+
+// The sites of a bank's guest code.
+GuestSites guest_sites(const bank_diff::BankSubject& subject);
+
 class UnicornArm {
 public:
-    // memory_sites: addresses of the load and store instructions of the guest code,
-    // stopped at when they would access a word or halfword at a misaligned address. The
-    // banks follow ARMv5 there (a word load rotates, a store ignores the low bits, LDRSH
-    // reads one byte); Unicorn's model makes the misaligned access as ARMv6 does.
-    UnicornArm(bankhost::GuestMemory& memory, const std::vector<uint32_t>& memory_sites);
+    // The memory sites are stopped at when they would access a word or halfword at a
+    // misaligned address. The banks follow ARMv5 there (a word load rotates, a store
+    // ignores the low bits, LDRSH reads one byte); Unicorn's model makes the misaligned
+    // access as ARMv6 does.
+    UnicornArm(bankhost::GuestMemory& memory, const GuestSites& sites);
     ~UnicornArm();
     UnicornArm(const UnicornArm&) = delete;
     UnicornArm& operator=(const UnicornArm&) = delete;
@@ -33,9 +46,11 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // Runs from cpu.r[15] up to (not including) stop, with r0-r14 and the flags of cpu,
-    // and leaves the result in cpu (r15 = where it stopped).
-    RunResult run(ArmCpuState& cpu, uint32_t stop);
+    // Runs from cpu.r[15], with r0-r14 and the flags of cpu, until the next instruction
+    // is a stop site or most_instructions have run (branches inside the bank are
+    // followed), and leaves the result in cpu (r15 = the instruction it stopped before).
+    RunResult run(ArmCpuState& cpu, uint32_t most_instructions);
+    uint32_t instructions_run() const;
     // Drops translated code after the guest code in memory has changed behind Unicorn.
     void forget_code();
     const std::string& last_error() const { return last_error_; }
