@@ -151,7 +151,9 @@ std::string guest_address_text(uint32_t address) {
     return text;
 }
 
+std::string configured_rom_sha1() { return ZELVANE_ROM_SHA1; }
+
 std::string default_bank_rom_sha1() {
-    const std::string configured = ZELVANE_ROM_SHA1;
+    const std::string configured = configured_rom_sha1();
     return configured.empty() ? std::string(40, '0') : configured;
 }

@@ -89,6 +89,8 @@ std::span<const std::string_view> common_bank_imports();
 // The ROM digest the banks carry: the build's ZELVANE_ROM_SHA1, or 40 zeros when the
 // build has none (banks made from the guest-code fixture).
 std::string default_bank_rom_sha1();
+// The build's ZELVANE_ROM_SHA1, empty when it has none.
+std::string configured_rom_sha1();
 
 // Guest addresses as the bank names spell them: 8 upper-case hexadecimal digits.
 std::string guest_address_text(uint32_t address);
