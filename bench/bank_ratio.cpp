@@ -6,7 +6,9 @@
 //     branch out (where Unicorn stops too), each state many times in a row;
 //   - loop: live_bank_02029000's loop across its regions 0x02029368 and 0x0202954C,
 //     thousands of iterations of two region-to-region tail calls each.
-// Prints guest instructions per second of each and the ratios.
+// Prints guest instructions per second of each and the ratios. Arguments: a factor on the
+// number of runs, and "translated" or "reference" to time one of them alone.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr unsigned states_per_pc = 8;
-constexpr unsigned repeats = 200;
+constexpr unsigned base_repeats = 200;
 
 struct Work {
     const BankSubject* subject;
@@ -35,6 +37,7 @@ struct Work {
 struct Figures {
     double seconds = 0;
     uint64_t instructions = 0;
+    uint64_t host_calls = 0;
     double per_second() const { return seconds > 0 ? instructions / seconds : 0; }
 };
 
@@ -67,6 +70,7 @@ Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory, un
         restart(w.scenario);
         run_once(w);
         figures.instructions += uint64_t{times} * (count ? count(w) : g_insn_count - w.scenario.variables.insn_count);
+        figures.host_calls += uint64_t{times} * bankhost::stagehost_call_count();
     }
     figures.seconds -= restarts;
     return figures;
@@ -95,15 +99,22 @@ void run_reference(const Work& w) {
 
 void print(const char* workload, const std::vector<std::pair<const char*, const Figures*>>& rows) {
     for (const auto& [name, figures] : rows) {
-        std::printf("  %-5s %-22s %12llu instructions in %8.3f s: %8.1f M instructions/s\n", workload, name,
+        std::printf("  %-5s %-22s %12llu instructions in %8.3f s: %8.1f M instructions/s", workload, name,
                     static_cast<unsigned long long>(figures->instructions), figures->seconds,
                     figures->per_second() / 1e6);
+        if (figures->host_calls) {
+            std::printf(", %.2f stagehost calls each", double(figures->host_calls) / double(figures->instructions));
+        }
+        std::printf("\n");
     }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument scales the number of runs (for profiling).
+    const unsigned scale = argc > 1 ? static_cast<unsigned>(std::max(1, std::atoi(argv[1]))) : 1;
+    const unsigned repeats = base_repeats * scale;
     const bankhost::AreaSizes sizes;
     bankhost::GuestMemory memory(sizes);
     ScenarioOptions options;
@@ -144,6 +155,14 @@ int main() {
         }
     }
 
+    // A second argument, "translated" or "reference", times that one alone (for profiling).
+    const std::string alone = argc > 2 ? argv[2] : "";
+    if (!alone.empty()) {
+        const Figures figures = measure(work, memory, repeats, alone == "reference" ? run_reference : run_bank);
+        print("entry", {{alone == "reference" ? "reference interpreter" : "translated regions", &figures}});
+        bankhost::install_guest_memory(nullptr);
+        return 0;
+    }
     const Figures bank = measure(work, memory, repeats, run_bank);
     const Figures reference = measure(work, memory, repeats, run_reference);
     // Unicorn on the same memory, without the alignment watch, as far as the bank went
@@ -187,8 +206,8 @@ int main() {
     loop.words.push_back({bankhost::AreaId::Main, 0x02001000u & main_mask, 0x02001100u});
     loop.words.push_back({bankhost::AreaId::Main, 0x02001104u & main_mask, 0});
     const std::vector<Work> loop_work = {{&loop_bank, loop}};
-    const Figures loop_translated = measure(loop_work, memory, 20, run_bank);
-    const Figures loop_reference = measure(loop_work, memory, 20, run_reference);
+    const Figures loop_translated = measure(loop_work, memory, 20 * scale, run_bank);
+    const Figures loop_reference = measure(loop_work, memory, 20 * scale, run_reference);
     bankhost::install_guest_memory(nullptr);
 
     std::printf("bench_bank_ratio: %zu entry states of %u runs each; the loop 20 times\n", work.size(), repeats);

@@ -16,6 +16,9 @@
 #include "nds_live_bank.h"
 
 #define NDS_LIVE_INLINE static inline __attribute__((always_inline))
+/* The host's side of every test is the rare one: keep the common path straight. */
+#define NDS_LIVE_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+#define NDS_LIVE_LIKELY(condition) __builtin_expect(!!(condition), 1)
 
 /* The guest window noted before any fast write that touches it. */
 #define NDS_LIVE_WINDOW_START 0x027E0000u
@@ -26,7 +29,7 @@
 /* Fetch cost of the instruction at pc; packed holds one cost per class shift. */
 NDS_LIVE_INLINE uint32_t nds_live_fetch_cost(uint32_t pc, uint32_t packed)
 {
-    if (g_cp15_timing_generation != g_arm9_code_pub_gen)
+    if (NDS_LIVE_UNLIKELY(g_cp15_timing_generation != g_arm9_code_pub_gen))
         return runtime_code_cycles(pc);
     g_last_code_pc = pc;
     if (pc < g_arm9_itcm_code_limit)
@@ -38,7 +41,7 @@ NDS_LIVE_INLINE uint32_t nds_live_fetch_cost(uint32_t pc, uint32_t packed)
  * does not use it: the address noted, or stagehost asked and its answer dropped. */
 NDS_LIVE_INLINE void nds_live_fetch_noted(uint32_t pc)
 {
-    if (g_cp15_timing_generation != g_arm9_code_pub_gen)
+    if (NDS_LIVE_UNLIKELY(g_cp15_timing_generation != g_arm9_code_pub_gen))
         (void)runtime_code_cycles(pc);
     else
         g_last_code_pc = pc;
@@ -53,11 +56,11 @@ NDS_LIVE_INLINE uint32_t nds_live_data_cost(uint32_t a, uint32_t size, uint32_t 
         return 1u;
     if (g_memt_dtcm_size != 0u && a >= g_memt_dtcm_base && a - g_memt_dtcm_base < g_memt_dtcm_size)
         return 1u;
-    if (g_cp15_class_ready == 0u)
+    if (NDS_LIVE_UNLIKELY(g_cp15_class_ready == 0u))
         return runtime_mem_cycles_slow(a, size, sequential);
     if ((g_cp15_dcache_page[a >> 15] >> ((a >> 12) & 7u)) & 1u)
         return sequential ? 1u : 3u;
-    if (a >= 0x08000000u && a <= 0x0AFFFFFFu)
+    if (NDS_LIVE_UNLIKELY(a >= 0x08000000u && a <= 0x0AFFFFFFu))
         return runtime_mem_cycles_slow(a, size, sequential);
     if ((a >> 24) == 0x02u)
         return sequential ? 4u : size == 4u ? 18u : 16u;
@@ -79,7 +82,7 @@ NDS_LIVE_INLINE uint32_t nds_live_memory_total(uint32_t f, uint32_t d)
 NDS_LIVE_INLINE void nds_live_charge(uint32_t t)
 {
     const uint64_t s = g_runtime_cycles + t;
-    if (s < g_nds_fast_limit)
+    if (NDS_LIVE_LIKELY(s < g_nds_fast_limit))
         g_runtime_cycles = s;
     else
         runtime_tick_slow(t);
@@ -131,9 +134,9 @@ NDS_LIVE_INLINE BusFastArea *nds_live_area(uint32_t a, uint32_t size, uint32_t *
     } else {
         return 0;
     }
-    if (area->data == 0)
+    if (NDS_LIVE_UNLIKELY(area->data == 0))
         return 0;
-    if (size > 1u && at + size > area->mask + 1u)
+    if (size > 1u && NDS_LIVE_UNLIKELY(at + size > area->mask + 1u))
         return 0;
     *offset = at;
     return area;
@@ -146,7 +149,7 @@ NDS_LIVE_INLINE uint32_t nds_live_read(uint32_t a, uint32_t size)
 {
     uint32_t at;
     BusFastArea *area;
-    if (g_runtime_deep_trace == 0u && (area = nds_live_area(a, size, &at)) != 0) {
+    if (NDS_LIVE_LIKELY(g_runtime_deep_trace == 0u && (area = nds_live_area(a, size, &at)) != 0)) {
         uint32_t value = 0u;
         __builtin_memcpy(&value, area->data + at, size);
         return value;
@@ -165,7 +168,7 @@ NDS_LIVE_INLINE uint32_t nds_live_read(uint32_t a, uint32_t size)
 NDS_LIVE_INLINE uint32_t nds_live_store_value(uint32_t pc, uint32_t a, uint32_t size, unsigned reg)
 {
     uint32_t value = g_cpu.r[reg];
-    if (g_runtime_deep_trace != 0u) {
+    if (NDS_LIVE_UNLIKELY(g_runtime_deep_trace != 0u)) {
         runtime_trace_event_slow(4u, pc, a, value, size);
         value = g_cpu.r[reg];
     }
@@ -178,7 +181,7 @@ NDS_LIVE_INLINE void nds_live_write(uint32_t a, uint32_t v, uint32_t size)
 {
     uint32_t at;
     BusFastArea *area;
-    if (g_runtime_deep_trace != 0u || (area = nds_live_area(a, size, &at)) == 0) {
+    if (NDS_LIVE_UNLIKELY(g_runtime_deep_trace != 0u || (area = nds_live_area(a, size, &at)) == 0)) {
         if (size == 1u)
             bus_write_u8_slow(a, v & 0xFFu);
         else if (size == 2u)
@@ -189,7 +192,8 @@ NDS_LIVE_INLINE void nds_live_write(uint32_t a, uint32_t v, uint32_t size)
     }
     const uint32_t low = size == 4u ? v : v & ((1u << (8u * size)) - 1u);
     /* One unsigned comparison: a up to the window's last byte, a + size - 1 from its start. */
-    if (a - (NDS_LIVE_WINDOW_START - (size - 1u)) <= (NDS_LIVE_WINDOW_LAST - NDS_LIVE_WINDOW_START) + (size - 1u)) {
+    if (NDS_LIVE_UNLIKELY(a - (NDS_LIVE_WINDOW_START - (size - 1u)) <=
+                          (NDS_LIVE_WINDOW_LAST - NDS_LIVE_WINDOW_START) + (size - 1u))) {
         uint32_t old = 0u;
         __builtin_memcpy(&old, area->data + at, size);
         runtime_note_live_write(a, size, old, low);
@@ -199,7 +203,7 @@ NDS_LIVE_INLINE void nds_live_write(uint32_t a, uint32_t v, uint32_t size)
     uint32_t *counts = area->page_counts;
     const uint32_t first = at >> 12, last = (at + size - 1u) >> 12;
     for (uint32_t page = first; page <= last; ++page) {
-        if (++counts[page] == 0u)
+        if (NDS_LIVE_UNLIKELY(++counts[page] == 0u))
             counts[page] = 1u;
     }
     runtime_note_code_write_pages(&counts[first], last - first + 1u);
@@ -213,7 +217,7 @@ NDS_LIVE_INLINE void nds_live_write(uint32_t a, uint32_t v, uint32_t size)
 /* Traced only while stagehost asks for it. */
 NDS_LIVE_INLINE void nds_live_trace_transfer(uint32_t from, uint32_t to, uint32_t kind)
 {
-    if (g_runtime_live_transfer_trace != 0u)
+    if (NDS_LIVE_UNLIKELY(g_runtime_live_transfer_trace != 0u))
         runtime_live_transfer_slow(from, to, kind);
 }
 
@@ -237,13 +241,13 @@ NDS_LIVE_INLINE void nds_live_set_thumb(uint32_t v)
  * came back at or past the fast limit. */
 #define NDS_LIVE_AFTER_NATIVE_CALL(return_address)                        \
     do {                                                                   \
-        if (g_nds_unwinding != 0u)                                         \
+        if (NDS_LIVE_UNLIKELY(g_nds_unwinding != 0u))                      \
             return;                                                        \
-        if (g_cpu.r[15] != (return_address)) {                             \
+        if (NDS_LIVE_UNLIKELY(g_cpu.r[15] != (return_address))) {          \
             runtime_call_cancel_return(return_address);                    \
             return;                                                        \
         }                                                                  \
-        if (g_runtime_cycles >= g_nds_fast_limit) {                        \
+        if (NDS_LIVE_UNLIKELY(g_runtime_cycles >= g_nds_fast_limit)) {     \
             runtime_tick_slow(0u);                                         \
             if (g_nds_unwinding != 0u)                                     \
                 return;                                                    \

@@ -208,7 +208,7 @@ std::string taken_transfer(const BankPlan& plan, const PlannedInstruction& plann
     const std::string pc = u32_literal(in.address);
     const std::string next = u32_literal(in.address + 4u);
     const std::string target = u32_literal(in.target);
-    const std::string unwinding = "        if (g_nds_unwinding != 0u)\n            return;\n";
+    const std::string unwinding = "        if (NDS_LIVE_UNLIKELY(g_nds_unwinding != 0u))\n            return;\n";
     std::string out;
     switch (planned.transfer) {
     case TransferClass::BranchSameRegion:
@@ -273,9 +273,9 @@ void append_block(std::string& out, const BankPlan& plan, const PlannedInstructi
     append_text_format(out, "%s: { /* %08X  %s */\n", label(in.address).c_str(), static_cast<unsigned>(in.word),
                        disassemble_arm(in).c_str());
     out += "    g_cpu.r[15] = " + pc + ";\n";
-    out += "    if (g_runtime_cycles >= g_nds_fast_limit && runtime_should_yield_slow())\n        return;\n";
+    out += "    if (NDS_LIVE_UNLIKELY(g_runtime_cycles >= g_nds_fast_limit) && runtime_should_yield_slow())\n        return;\n";
     out += "    g_insn_count += 1u;\n";
-    out += "    if (g_insn_hook_armed != 0u)\n        runtime_insn_slow();\n";
+    out += "    if (NDS_LIVE_UNLIKELY(g_insn_hook_armed != 0u))\n        runtime_insn_slow();\n";
     // An unconditional B, BL, BX or BLX drops its fetch cost; the jump-table ADD keeps it.
     const bool drops_fetch_cost = in.is_transfer() && in.operation != ArmOperation::JumpTable;
     const bool unconditional = in.condition == ArmCondition::AL;
@@ -301,7 +301,7 @@ void append_block(std::string& out, const BankPlan& plan, const PlannedInstructi
     // A transfer that leaves the block has returned above; a BL or BLX goes on here.
     const bool ends_block = in.is_transfer() && in.operation != ArmOperation::Bl &&
                             in.operation != ArmOperation::BlxRegister;
-    if (!(ends_block && unconditional)) out += "    if (g_nds_unwinding != 0u)\n        return;\n";
+    if (!(ends_block && unconditional)) out += "    if (NDS_LIVE_UNLIKELY(g_nds_unwinding != 0u))\n        return;\n";
     out += "}\n";
 }
 

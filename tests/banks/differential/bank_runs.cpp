@@ -233,6 +233,7 @@ Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
         v.fast_limit = v.cycles + 1000000u;  // no yield question, so every run reaches its transfer
     }
     if (options.common_path) {
+        v.transfer_trace = 0;
         v.code_pub_gen = v.timing_generation;
         v.class_ready = 1;
         v.hook_armed = 0;

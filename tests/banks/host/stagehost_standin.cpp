@@ -61,7 +61,8 @@ void log_call(const void* return_address, HostCall call, std::initializer_list<u
               const void* pointer = nullptr) {
     ++call_number;
     if (!logging) return;
-    HostCallRecord record{call, {}, pointer, g_cpu.r[15], return_address};
+    HostCallRecord record{call, {}, pointer, g_cpu.r[15], return_address,
+                          g_runtime_cycles, g_insn_count, g_last_code_pc, g_last_data_addr};
     size_t i = 0;
     for (uint32_t arg : args) record.args[i++] = arg;
     calls.push_back(record);
@@ -109,7 +110,9 @@ void write_slow(uint32_t address, uint32_t value, uint32_t size) {
 }  // namespace
 
 bool HostCallRecord::operator==(const HostCallRecord& other) const {
-    return call == other.call && r15 == other.r15 && std::equal(std::begin(args), std::end(args), other.args);
+    return call == other.call && r15 == other.r15 && std::equal(std::begin(args), std::end(args), other.args) &&
+           cycles == other.cycles && insn_count == other.insn_count && last_code_pc == other.last_code_pc &&
+           last_data_addr == other.last_data_addr;
 }
 
 const char* host_call_name(HostCall call) {
@@ -151,6 +154,7 @@ void clear_stagehost_calls() {
 }
 
 void set_call_logging(bool on) { logging = on; }
+uint32_t stagehost_call_count() { return call_number; }
 void set_stack_probe(bool on) { stack_probe = on; }
 const std::vector<uintptr_t>& stack_probe_frames() { return stack_frames; }
 void install_guest_memory(GuestMemory* installed) { memory = installed; }
@@ -196,12 +200,16 @@ uint8_t* guest_memory_at(uint32_t address, uint32_t size) {
 }
 
 std::string describe_call(const HostCallRecord& record) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s(0x%08X, 0x%08X, 0x%08X, 0x%08X, 0x%08X) at r15 0x%08X",
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%s(0x%08X, 0x%08X, 0x%08X, 0x%08X, 0x%08X) at r15 0x%08X, cycles %llu, count %llu, "
+                  "last code 0x%08X, last data 0x%08X",
                   host_call_name(record.call), static_cast<unsigned>(record.args[0]),
                   static_cast<unsigned>(record.args[1]), static_cast<unsigned>(record.args[2]),
                   static_cast<unsigned>(record.args[3]), static_cast<unsigned>(record.args[4]),
-                  static_cast<unsigned>(record.r15));
+                  static_cast<unsigned>(record.r15), static_cast<unsigned long long>(record.cycles),
+                  static_cast<unsigned long long>(record.insn_count), static_cast<unsigned>(record.last_code_pc),
+                  static_cast<unsigned>(record.last_data_addr));
     return text;
 }
 

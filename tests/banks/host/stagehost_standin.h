@@ -29,6 +29,9 @@ struct HostCallRecord {
     const void* pointer;         // the link cell or page-counter pointer, when the call takes one
     uint32_t r15;                // g_cpu.r[15] at the moment of the call
     const void* return_address;  // where the call returns to: a tail call returns past the bank
+    // What the host can read at the moment of the call: the counters and last addresses.
+    uint64_t cycles, insn_count;
+    uint32_t last_code_pc, last_data_addr;
 
     bool operator==(const HostCallRecord& other) const;  // all but the two raw pointers
 };
@@ -64,6 +67,7 @@ HostAnswers& stagehost_answers();
 void clear_stagehost_calls();
 // Off: calls are counted and answered but not logged (for timing).
 void set_call_logging(bool on);
+uint32_t stagehost_call_count();  // host calls since the log was cleared, logged or not
 
 // The host stack as runtime_insn_slow finds it: the frame address of each of its calls
 // since the log was last cleared (while the probe is on).
