@@ -48,31 +48,35 @@ void restart(const Scenario& scenario) {
     bankhost::clear_stagehost_calls();
 }
 
-// Times `repeats` runs of every state, minus the restarts alone. A run counts the
-// instructions the stand-in's counter saw, or those count() reports.
+// Times `times` runs of every state, minus the restarts alone, the best of five rounds
+// each (other work on the machine only ever adds time). A run counts the instructions the
+// stand-in's counter saw, or those count() reports.
 Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
                 const std::function<void(const Work&)>& run_once,
                 const std::function<uint64_t(const Work&)>& count = nullptr) {
+    constexpr int rounds = 5;
     Figures figures;
-    double restarts = 0;
     for (const Work& w : work) {
         w.subject->prepare(w.scenario, memory);
-        const auto start = Clock::now();
-        for (unsigned i = 0; i < times; ++i) restart(w.scenario);
-        const auto middle = Clock::now();
-        for (unsigned i = 0; i < times; ++i) {
-            restart(w.scenario);
-            run_once(w);
+        double best_restarts = 1e30, best_runs = 1e30;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = Clock::now();
+            for (unsigned i = 0; i < times; ++i) restart(w.scenario);
+            const auto middle = Clock::now();
+            for (unsigned i = 0; i < times; ++i) {
+                restart(w.scenario);
+                run_once(w);
+            }
+            const auto end = Clock::now();
+            best_restarts = std::min(best_restarts, std::chrono::duration<double>(middle - start).count());
+            best_runs = std::min(best_runs, std::chrono::duration<double>(end - middle).count());
         }
-        const auto end = Clock::now();
-        restarts += std::chrono::duration<double>(middle - start).count();
-        figures.seconds += std::chrono::duration<double>(end - middle).count();
+        figures.seconds += std::max(0.0, best_runs - best_restarts);
         restart(w.scenario);
         run_once(w);
         figures.instructions += uint64_t{times} * (count ? count(w) : g_insn_count - w.scenario.variables.insn_count);
         figures.host_calls += uint64_t{times} * bankhost::stagehost_call_count();
     }
-    figures.seconds -= restarts;
     return figures;
 }
 
@@ -210,7 +214,8 @@ int main(int argc, char** argv) {
     const Figures loop_reference = measure(loop_work, memory, 20 * scale, run_reference);
     bankhost::install_guest_memory(nullptr);
 
-    std::printf("bench_bank_ratio: %zu entry states of %u runs each; the loop 20 times\n", work.size(), repeats);
+    std::printf("bench_bank_ratio: %zu entry states of %u runs each, the loop %u times; best of five rounds\n",
+                work.size(), repeats, 20 * scale);
     print("entry", {{"translated regions", &bank}, {"reference interpreter", &reference}, {"Unicorn (ARM946)", &emulated}});
     print("loop", {{"translated regions", &loop_translated}, {"reference interpreter", &loop_reference}});
     std::printf("entries: translated regions against the reference interpreter: %.1fx\n",
