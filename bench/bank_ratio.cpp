@@ -5,9 +5,10 @@
 //     through the branches inside the bank up to the first call, return, computed jump or
 //     branch out (where Unicorn stops too), each state many times in a row;
 //   - loop: live_bank_02029000's loop across its regions 0x02029368 and 0x0202954C,
-//     thousands of iterations of two region-to-region tail calls each.
+//     thousands of iterations of two region-to-region tail calls each;
+//   - line: a straight stretch of that bank that calls stagehost once, at its end.
 // Prints guest instructions per second of each and the ratios. Arguments: a factor on the
-// number of runs, and "translated" or "reference" to time one of them alone.
+// number of runs; then a workload and "translated" or "reference" to time one alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -159,16 +160,54 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A second argument, "translated" or "reference", times that one alone (for profiling).
-    const std::string alone = argc > 2 ? argv[2] : "";
-    if (!alone.empty()) {
-        const Figures figures = measure(work, memory, repeats, alone == "reference" ? run_reference : run_bank);
-        print("entry", {{alone == "reference" ? "reference interpreter" : "translated regions", &figures}});
+    // The loop: 3000 iterations of seven instructions, a compare and a taken branch each
+    // making a host call.
+    const BankSubject& loop_bank = *subjects.front();
+    Scenario loop;
+    loop.variables.cpu.r[15] = 0x02029368u;
+    loop.variables.cpu.cpsr = 0x1Fu;
+    loop.variables.cpu.r[5] = 3000;
+    loop.variables.cpu.r[6] = 0x02001000u;
+    loop.variables.class_ready = 1;
+    loop.variables.class_shift = 8;
+    loop.variables.fast_limit = 1ull << 40;
+    const uint32_t main_mask = sizes.size[static_cast<int>(bankhost::AreaId::Main)] - 1;
+    loop.words.push_back({bankhost::AreaId::Main, 0x02001000u & main_mask, 0x02001100u});
+    loop.words.push_back({bankhost::AreaId::Main, 0x02001104u & main_mask, 0});
+    // A straight stretch: twelve loads, ORs and moves from 0x0202961C that call nothing,
+    // then the ANDS whose flag call ends the run. What the frame costs by itself.
+    Scenario straight = loop;
+    straight.variables.cpu.r[15] = 0x0202961Cu;
+    straight.words.push_back({bankhost::AreaId::Main, 0x02001014u & main_mask, 0x02001200u});
+    straight.answers.unwind_at_call = 1;
+
+    struct Workload {
+        const char* name;
+        std::vector<Work> work;
+        unsigned times;
+        Figures translated, reference;
+    };
+    std::vector<Workload> workloads = {{"entry", work, repeats, {}, {}},
+                                       {"loop", {{&loop_bank, loop}}, 20 * scale, {}, {}},
+                                       {"line", {{&loop_bank, straight}}, 20000 * scale, {}, {}}};
+
+    // Arguments two and three, a workload and "translated" or "reference", time that one
+    // alone (for profiling).
+    if (argc > 3) {
+        for (Workload& w : workloads) {
+            if (w.name != std::string(argv[2])) continue;
+            const bool reference = std::string(argv[3]) == "reference";
+            const Figures figures = measure(w.work, memory, w.times, reference ? run_reference : run_bank);
+            print(w.name, {{reference ? "reference interpreter" : "translated regions", &figures}});
+        }
         bankhost::install_guest_memory(nullptr);
         return 0;
     }
-    const Figures bank = measure(work, memory, repeats, run_bank);
-    const Figures reference = measure(work, memory, repeats, run_reference);
+    for (Workload& w : workloads) {
+        w.translated = measure(w.work, memory, w.times, run_bank);
+        w.reference = measure(w.work, memory, w.times, run_reference);
+    }
+
     // Unicorn on the same memory, without the alignment watch, as far as the bank went
     // (it stops before the call or return the bank counted as its last instruction).
     std::vector<std::unique_ptr<bank_unicorn::UnicornArm>> unicorns;
@@ -194,34 +233,23 @@ int main(int argc, char** argv) {
             unicorns[index_of(w)]->run(cpu, w.instructions);
         },
         [&](const Work& w) { return uint64_t{unicorns[index_of(w)]->instructions_run()}; });
-
-    // The loop: 3000 iterations of seven instructions, a compare and a taken branch each
-    // making a host call.
-    const BankSubject& loop_bank = *subjects.front();
-    Scenario loop;
-    loop.variables.cpu.r[15] = 0x02029368u;
-    loop.variables.cpu.cpsr = 0x1Fu;
-    loop.variables.cpu.r[5] = 3000;
-    loop.variables.cpu.r[6] = 0x02001000u;
-    loop.variables.class_ready = 1;
-    loop.variables.class_shift = 8;
-    loop.variables.fast_limit = 1ull << 40;
-    const uint32_t main_mask = sizes.size[static_cast<int>(bankhost::AreaId::Main)] - 1;
-    loop.words.push_back({bankhost::AreaId::Main, 0x02001000u & main_mask, 0x02001100u});
-    loop.words.push_back({bankhost::AreaId::Main, 0x02001104u & main_mask, 0});
-    const std::vector<Work> loop_work = {{&loop_bank, loop}};
-    const Figures loop_translated = measure(loop_work, memory, 20 * scale, run_bank);
-    const Figures loop_reference = measure(loop_work, memory, 20 * scale, run_reference);
     bankhost::install_guest_memory(nullptr);
 
     std::printf("bench_bank_ratio: %zu entry states of %u runs each, the loop %u times; best of five rounds\n",
                 work.size(), repeats, 20 * scale);
-    print("entry", {{"translated regions", &bank}, {"reference interpreter", &reference}, {"Unicorn (ARM946)", &emulated}});
-    print("loop", {{"translated regions", &loop_translated}, {"reference interpreter", &loop_reference}});
-    std::printf("entries: translated regions against the reference interpreter: %.1fx\n",
-                bank.per_second() / reference.per_second());
-    std::printf("entries: translated regions against Unicorn: %.1fx\n", bank.per_second() / emulated.per_second());
-    std::printf("loop:    translated regions against the reference interpreter: %.1fx\n",
-                loop_translated.per_second() / loop_reference.per_second());
+    for (const Workload& w : workloads) {
+        if (w.name == std::string("entry")) {
+            print(w.name, {{"translated regions", &w.translated}, {"reference interpreter", &w.reference},
+                           {"Unicorn (ARM946)", &emulated}});
+        } else {
+            print(w.name, {{"translated regions", &w.translated}, {"reference interpreter", &w.reference}});
+        }
+    }
+    for (const Workload& w : workloads) {
+        std::printf("%-5s translated regions against the reference interpreter: %.1fx\n", w.name,
+                    w.translated.per_second() / w.reference.per_second());
+    }
+    std::printf("entry translated regions against Unicorn: %.1fx\n",
+                workloads[0].translated.per_second() / emulated.per_second());
     return 0;
 }
