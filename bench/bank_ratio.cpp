@@ -163,22 +163,17 @@ int main(int argc, char** argv) {
     // The loop: 3000 iterations of seven instructions, a compare and a taken branch each
     // making a host call.
     const BankSubject& loop_bank = *subjects.front();
-    Scenario loop;
-    loop.variables.cpu.r[15] = 0x02029368u;
-    loop.variables.cpu.cpsr = 0x1Fu;
+    Scenario loop = plain_scenario(0x02029368u);
     loop.variables.cpu.r[5] = 3000;
     loop.variables.cpu.r[6] = 0x02001000u;
-    loop.variables.class_ready = 1;
-    loop.variables.class_shift = 8;
     loop.variables.fast_limit = 1ull << 40;
-    const uint32_t main_mask = sizes.size[static_cast<int>(bankhost::AreaId::Main)] - 1;
-    loop.words.push_back({bankhost::AreaId::Main, 0x02001000u & main_mask, 0x02001100u});
-    loop.words.push_back({bankhost::AreaId::Main, 0x02001104u & main_mask, 0});
+    put_main_word(loop, sizes, 0x02001000u, 0x02001100u);
+    put_main_word(loop, sizes, 0x02001104u, 0);
     // A straight stretch: twelve loads, ORs and moves from 0x0202961C that call nothing,
     // then the ANDS whose flag call ends the run. What the frame costs by itself.
     Scenario straight = loop;
     straight.variables.cpu.r[15] = 0x0202961Cu;
-    straight.words.push_back({bankhost::AreaId::Main, 0x02001014u & main_mask, 0x02001200u});
+    put_main_word(straight, sizes, 0x02001014u, 0x02001200u);
     straight.answers.unwind_at_call = 1;
 
     struct Workload {

@@ -18,22 +18,15 @@ namespace {
 
 const bankhost::AreaSizes sizes;
 
-// Every area open, no tightly coupled window, clear flags, the counter far below the limit.
+// The counter far below the limit; a run ends by its 5000th host call at the latest.
 Scenario plain_state(uint32_t pc) {
-    Scenario s;
-    HostVariables& v = s.variables;
-    v.cpu.r[15] = pc;
-    v.cpu.cpsr = 0x1Fu;
-    v.class_ready = 1;
-    v.class_shift = 8;
-    v.fast_limit = 1u << 30;
+    Scenario s = plain_scenario(pc);
+    s.variables.fast_limit = 1u << 30;
     s.answers.unwind_at_call = 5000;
     return s;
 }
 
-void put_main(Scenario& s, uint32_t address, uint32_t value) {
-    s.words.push_back({AreaId::Main, address & (sizes.size[static_cast<int>(AreaId::Main)] - 1) & ~3u, value});
-}
+void put_main(Scenario& s, uint32_t address, uint32_t value) { put_main_word(s, sizes, address, value); }
 
 TEST(BankStack, TailRoutinesReturnPastTheBankAndNativeCallsIntoIt) {
     struct Case {

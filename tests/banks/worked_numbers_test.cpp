@@ -77,12 +77,8 @@ void set_page_bit(Scenario& s, uint32_t address) {
 // One instruction, every fast area open with no tightly coupled window, equal
 // generations, class ready, class shift 8, flags clear.
 Scenario one_instruction(uint32_t pc) {
-    Scenario s;
+    Scenario s = plain_scenario(pc);
     HostVariables& v = s.variables;
-    v.cpu.r[15] = pc;
-    v.cpu.cpsr = 0x1Fu;
-    v.class_ready = 1;
-    v.class_shift = 8;
     v.cycles = 1000;
     v.fast_limit = 1001;
     v.last_data_addr = untouched;

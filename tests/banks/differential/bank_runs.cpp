@@ -260,6 +260,20 @@ Scenario ScenarioMaker::make(uint32_t pc, const ScenarioOptions& options) {
     return s;
 }
 
+Scenario plain_scenario(uint32_t pc) {
+    Scenario s;
+    s.variables.cpu.r[15] = pc;
+    s.variables.cpu.cpsr = 0x1Fu;
+    s.variables.class_ready = 1;
+    s.variables.class_shift = 8;
+    return s;
+}
+
+void put_main_word(Scenario& scenario, const bankhost::AreaSizes& sizes, uint32_t address, uint32_t value) {
+    const uint32_t mask = sizes.size[static_cast<int>(AreaId::Main)] - 1;
+    scenario.words.push_back({AreaId::Main, address & mask & ~3u, value});
+}
+
 std::string Scenario::describe() const {
     char text[640];
     const HostVariables& v = variables;

@@ -56,6 +56,13 @@ struct Scenario {
     std::string describe() const;  // the settings that matter, for failure messages
 };
 
+// A plain state at pc for hand-made cases: every area open, no tightly coupled window,
+// equal generations, class ready, class shift 8, flags clear, counter 0 and limit 0
+// (the caller sets both).
+Scenario plain_scenario(uint32_t pc);
+// A guest word of main RAM, by its guest address, for the scenario's memory.
+void put_main_word(Scenario& scenario, const bankhost::AreaSizes& sizes, uint32_t address, uint32_t value);
+
 // What to vary. The Unicorn comparison needs runs that go on to the next transfer with
 // the registers left to the guest code, in a fixed layout of the windows.
 struct ScenarioOptions {
