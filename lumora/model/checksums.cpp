@@ -8,6 +8,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define LUMORA_HAVE_SHANI 1
 #endif
@@ -247,8 +248,14 @@ void sha256_blocks_shani(uint32_t h[8], const uint8_t* p, uint64_t blocks) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), state1);
 }
 
+// Asked through cpuid itself: not every compiler knows "sha" for __builtin_cpu_supports.
 bool cpu_has_shani() {
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1)) return false;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+        return (b & (1u << 29)) != 0;  // SHA extensions
+    }();
     return has;
 }
 #endif

@@ -62,6 +62,35 @@ TEST(BankLibrary, ExportsExactlyItsMetadataDispatchTableAndRegions) {
     }
 }
 
+// Control transfers are not translated yet: a bank imports its catalogue list less the
+// names only they use. Its write helpers exist exactly where it stores through them.
+TEST(BankLibrary, ImportsWhatItsCodeUsesAndHasOnlyTheWriteHelpersItNeeds) {
+    const std::set<std::string> transfer_only = {
+        "arm9_refill_cycles", "g_runtime_live_transfer_trace", "runtime_live_transfer_slow",
+        "runtime_call_push_return", "runtime_call_should_return", "runtime_call_cancel_return",
+        "runtime_link_call", "runtime_link_branch", "runtime_dispatch", "runtime_dispatch_with_exchange"};
+    for (const BankCatalogueEntry& bank : bank_catalogue()) {
+        SCOPED_TRACE(bank.deliverable());
+        std::set<std::string> want;
+        for (std::string_view name : common_bank_imports()) want.emplace(name);
+        for (std::string_view name : bank.extra_imports) want.emplace(name);
+        std::erase_if(want, [&](const std::string& name) { return transfer_only.count(name) != 0; });
+        EXPECT_EQ(nm_names(bank_tests::bank_file(bank), "--undefined-only"), want);
+
+        ElfImage elf;
+        std::string error;
+        ASSERT_TRUE(elf.load(bank_tests::bank_file(bank), &error)) << error;
+        const std::optional<ElfSymbol> u8 = elf.symbol("bus_write_u8"), u32 = elf.symbol("bus_write_u32");
+        EXPECT_EQ(u8.has_value(), bank.stores.needs_write_u8());
+        EXPECT_EQ(u32.has_value(), bank.stores.needs_write_u32());
+        for (const std::optional<ElfSymbol>& helper : {u8, u32}) {
+            if (helper) {
+                EXPECT_EQ(helper->binding, STB_LOCAL);
+            }
+        }
+    }
+}
+
 TEST(BankLibrary, ConstantTablesAreReadOnlyAndTheInfoRecordIsZeroFilled) {
     for (const BankCatalogueEntry& bank : bank_catalogue()) {
         SCOPED_TRACE(bank.deliverable());

@@ -103,7 +103,8 @@ TEST(BankRecords, RegionFunctionsSelectTheirInstructionFromR15) {
         EXPECT_TRUE(report.failures.empty()) << report.failures.front();
         EXPECT_GT(report.checks, bank.dispatch_entries);
 
-        // No instruction has a body yet: a good entry returns with nothing done.
+        // Every region ends in a transfer, where a region function stops: entered there,
+        // it returns with nothing done.
         for (const CatalogueRegion& region : bank.regions) {
             auto function = reinterpret_cast<void (*)()>(
                 loaded.symbol(bank.module_name() + "_afunc_" + guest_address_text(region.start)));
