@@ -125,6 +125,7 @@ TEST_F(PadBindsStoreTest, ReadingRules) {
                       "select back\n"
                       "l9 = x\n"
                       "# l1 = x\n"
+                      "; " + std::string(253, 'c') + "l2 = x\n"  // one line, however long
                       "start = ") +
           std::string(60, 's') +
           "\n"
@@ -159,6 +160,7 @@ TEST_F(PadBindsStoreTest, ReadingRules) {
         {nullptr, 7, "x"},
         {nullptr, 4, "y"},
         {nullptr, 15, "back"},           // a line without '='
+        {nullptr, 9, "lefttrigger"},     // the tail of the long comment is no line
         {nullptr, 14, std::string(47, 's')},
         {nullptr, 0, "dpup"},            // the line before any section
         {nullptr, 10, "rightshoulder"},  // [other] is not read

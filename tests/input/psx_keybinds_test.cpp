@@ -81,6 +81,7 @@ TEST_F(PsxKeybindsFile, ReadingRules) {
                              "start\n"
                              "zz = Q\n"
                              "# select = Q\n"
+                             "; " + std::string(253, 'c') + "l3 = Q\n" +  // one line, however long
                              "ls_up = lalt, ralt\n"
                              "[player6]\ncircle = Q\n"
                              "[Player2]\ncircle = Q\n"
@@ -108,6 +109,7 @@ TEST_F(PsxKeybindsFile, ReadingRules) {
         {0, kL2, 0, 0},                       {0, kRight, 0, 0},
         {0, kRight, 1, SDL_SCANCODE_TAB},     {0, kR1, 0, SDL_SCANCODE_F2},
         {0, kStart, 0, SDL_SCANCODE_RETURN},  {0, kSelect, 0, SDL_SCANCODE_RSHIFT},
+        {0, kL3, 0, SDL_SCANCODE_T},
         {0, kLsUp, 0, SDL_SCANCODE_LALT},     {0, kLsUp, 1, SDL_SCANCODE_RALT},
         {1, kCircle, 0, SDL_SCANCODE_S},      {1, kRsUp, 0, SDL_SCANCODE_ESCAPE},
         {2, kUp, 0, SDL_SCANCODE_UP},         {2, kRsLeft, 0, 0},  // every key None: defaults
