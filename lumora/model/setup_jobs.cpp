@@ -79,6 +79,17 @@ void start_rebuild(LauncherModel* m) {
     begin_job(m, kJobRebuild, m->content_path, "", text_or(m->building_message, "Building game…"));
 }
 
+// The FMV passes close their dialog first and need a selected image.
+void start_fmv_job(LauncherModel* m, SetupJobKind kind, bool* dialog_open, const char* no_image, const char* title,
+                   const char* message) {
+    *dialog_open = false;
+    if (!has_content_path(m)) {
+        set_text(m->setup_notice, no_image);
+        return;
+    }
+    begin_job(m, kind, m->content_path, title, message);
+}
+
 void use_existing_toolchain(LauncherModel* m) {
     m->toolchain_ready = true;
     m->setup_wizard_step = 1;
@@ -280,24 +291,15 @@ void start_game_build_job(LauncherModel* m) {
 
 void start_fmv_optimize_job(LauncherModel* m) {
     if (!m || m->job_running || !m->optimize_fmv) return;
-    m->fmv_optimize_dialog_open = false;
-    if (!has_content_path(m)) {
-        set_text(m->setup_notice, "Select a disc image before optimizing FMV.");
-        return;
-    }
-    begin_job(m, kJobOptimizeFmv, m->content_path, "Optimize FMV Playback",
-              text_or(m->fmv_optimize_message, "Optimizing FMV (instrument → train → rebuild)…"));
+    start_fmv_job(m, kJobOptimizeFmv, &m->fmv_optimize_dialog_open, "Select a disc image before optimizing FMV.",
+                  "Optimize FMV Playback",
+                  text_or(m->fmv_optimize_message, "Optimizing FMV (instrument → train → rebuild)…"));
 }
 
 void start_fmv_apply_job(LauncherModel* m) {
     if (!m || m->job_running || !m->apply_fmv_timing) return;
-    m->fmv_apply_dialog_open = false;
-    if (!has_content_path(m)) {
-        set_text(m->setup_notice, "Select a disc image before applying FMV timing.");
-        return;
-    }
-    begin_job(m, kJobApplyFmvTiming, m->content_path, "Apply FMV Timing Opt",
-              text_or(m->fmv_timing_message, "Regenerating sources and rebuilding…"));
+    start_fmv_job(m, kJobApplyFmvTiming, &m->fmv_apply_dialog_open, "Select a disc image before applying FMV timing.",
+                  "Apply FMV Timing Opt", text_or(m->fmv_timing_message, "Regenerating sources and rebuilding…"));
 }
 
 void start_disc_prepare_job(LauncherModel* m, const char* image_path) {
