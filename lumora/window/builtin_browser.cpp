@@ -276,7 +276,7 @@ void draw_builtin_browser(const LauncherTheme& theme, bool in_popup) {
     BuiltinBrowserState& s = state;
     if (!s.open) return;
 
-    ImGui::TextColored(theme.accent, "%s", s.title);
+    ImGui::TextColored(theme.accent, "%s", translate_text(s.title));
     ImGui::TextColored(theme.text_muted, "%s",
                        translate_text("Built-in browser (no desktop file-picker service required)"));
     if (!s.description.empty())

@@ -30,36 +30,7 @@ namespace dialog_test {
 
 namespace fs = std::filesystem;
 
-// Environment changes for one test; the old values come back when it goes.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-    }
-    ScopedEnv& set(const char* name, const std::string& value) {
-        save(name);
-        ::setenv(name, value.c_str(), 1);
-        return *this;
-    }
-    ScopedEnv& unset(const char* name) {
-        save(name);
-        ::unsetenv(name);
-        return *this;
-    }
-
-private:
-    void save(const char* name) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testing_support::ScopedEnv;
 
 inline std::string picker_standin_script() {
     return std::string(LUMORA_SOURCE_DIR) + "/tests/standins/picker_standin.sh";
