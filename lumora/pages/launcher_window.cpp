@@ -24,7 +24,9 @@
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_registry.h"
+#include "lumora/window/builtin_browser.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/window/file_dialogs.h"
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
@@ -42,9 +44,10 @@ namespace {
 
 bool non_empty(const char* text) { return text && *text; }
 
-// Until the file dialogs land: no picker, no browser popup.
-void request_rom_patch_file(LauncherModel*) {}
-void draw_builtin_picker_modal(const LauncherTheme&) {}
+void request_rom_patch_file(LauncherModel* model) {
+    request_open_file(model, translate_text("Select ROM patch"), {"*.ips", "*.ips32", "*.bps"},
+                      translate_text("ROM patches"), [model](const char* path) { on_rom_patch_picked(model, path); });
+}
 
 }  // namespace
 
@@ -526,7 +529,7 @@ void draw_global_modals(LauncherModel* model, const LauncherTheme& theme) {
     draw_bios_switch_modal(model, theme);
     draw_bios_not_ready_modal(model, theme);
     draw_fmv_modals(model, theme);
-    draw_builtin_picker_modal(theme);
+    draw_builtin_browser_popup(theme);
     draw_skip_launcher_modal(model);
     draw_player_name_modal(model, theme);
     draw_network_settings_modal(model, theme);
