@@ -13,18 +13,20 @@
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_registry.h"
+#include "lumora/window/game_file_pickers.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
 #include "imgui.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 // ---- 1. Views and tabs -----------------------------------------------------------------
 
-// Placeholder: the section layout comes later; until then the game section's title and
-// the file that PLAY starts.
+// Placeholder: the section layout comes later; until then the game section's title, the
+// file that PLAY starts and a button to choose another.
 void draw_dashboard_view(LauncherModel* model, const LauncherTheme& theme, int /*width*/) {
     if (!model) return;
     draw_section_header(translate_text("GAME"));
@@ -32,6 +34,11 @@ void draw_dashboard_view(LauncherModel* model, const LauncherTheme& theme, int /
     char status[256];
     model_rom_status_text(model, status, sizeof status);
     ImGui::TextColored(theme.text_muted, "%s", status);
+    ImGui::Spacing();
+    char label[64];
+    std::snprintf(label, sizeof label, "%s %s###browse_rom", translate_text("Browse For"),
+                  translate_text(model->media_noun && *model->media_noun ? model->media_noun : "ROM"));
+    if (ImGui::Button(label, ImVec2(300.0f, 34.0f))) request_rom_picker_for_profile(model);
 }
 
 // Placeholder: the settings sections.
