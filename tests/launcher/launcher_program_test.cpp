@@ -100,13 +100,7 @@ TEST_F(LauncherProgram, AScriptShootsTheDashboardAndPlayStartsTheGame) {
     std::optional<StagehostRecord> record = read_stagehost_record(record_path());
     ASSERT_TRUE(record) << r.err;
     EXPECT_EQ(record->cwd, data.string());
-    std::string actual;
-    for (std::string element : record->argv) {
-        for (size_t pos; (pos = element.find(tmp.str())) != std::string::npos;)
-            element.replace(pos, tmp.str().size(), "@TMP@");
-        actual += element + "\n";
-    }
-    EXPECT_EQ(actual, read_file(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/launch/stagehost-argv.txt"));
+    EXPECT_EQ(argv_in_golden_form(*record, tmp.str()), golden_stagehost_argv());
 }
 
 TEST_F(LauncherProgram, QuittingWithoutPlaySavesAndStartsNothing) {

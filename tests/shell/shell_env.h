@@ -72,6 +72,21 @@ inline std::optional<StagehostRecord> read_stagehost_record(const fs::path& path
     return record;
 }
 
+// The recorded argument vector in the form of the golden file: one element per line, the
+// test's folder written as @TMP@.
+inline std::string argv_in_golden_form(const StagehostRecord& record, const std::string& tmp) {
+    std::string text;
+    for (std::string element : record.argv) {
+        for (size_t at; (at = element.find(tmp)) != std::string::npos;) element.replace(at, tmp.size(), "@TMP@");
+        text += element + "\n";
+    }
+    return text;
+}
+
+inline std::string golden_stagehost_argv() {
+    return testing_support::read_file(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/launch/stagehost-argv.txt");
+}
+
 // The dialog stand-in's log: one entry per start, program name first.
 inline std::vector<std::vector<std::string>> read_dialog_log(const fs::path& path) {
     std::vector<std::vector<std::string>> starts;

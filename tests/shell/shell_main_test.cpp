@@ -560,13 +560,7 @@ TEST_F(HeadlessLauncher, ArgumentVectorEqualsTheGoldenFile) {
     EXPECT_EQ(record->cwd, data.string());
     EXPECT_EQ(record->renderer, "compute");
 
-    std::string actual;
-    for (std::string element : record->argv) {
-        for (size_t at; (at = element.find(tmp.str())) != std::string::npos;)
-            element.replace(at, tmp.str().size(), "@TMP@");
-        actual += element + "\n";
-    }
-    EXPECT_EQ(actual, read_file(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/launch/stagehost-argv.txt"));
+    EXPECT_EQ(argv_in_golden_form(*record, tmp.str()), golden_stagehost_argv());
     EXPECT_TRUE(fs::is_directory(data / "bios"));
     EXPECT_EQ(ini_value(mods_ini(), "settings_version"), "12");
 }
