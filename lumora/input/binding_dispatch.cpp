@@ -1,6 +1,7 @@
 // The console dispatch table of the binding files.
 #include "lumora/input/binding_dispatch.h"
 
+#include "lumora/input/psx_bindings.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 
@@ -17,7 +18,7 @@ struct ConsoleEntry {
 // and the keys of "snes").
 // The runtimes listed with a null row keep their bindings in files of their own formats.
 constexpr ConsoleEntry kConsoles[] = {
-    {"psx", nullptr},
+    {"psx", &psx_binding_row},
     {"n64", nullptr},
     {"nes", nullptr},
     {"genesis", nullptr},

@@ -1,6 +1,7 @@
 // Whole-file reads, line splitting and control-character removal for the binding files.
 #include "lumora/input/binding_file_io.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,12 @@ ReadResult read_binding_file(const char* path, std::string& out) {
     out.clear();
     if (!path || !*path) return ReadResult::Failed;
     return read_file_checked(path, out, kBindingFileMax);
+}
+
+bool replace_binding_file(const char* path, std::string_view text) {
+    std::string old;
+    if (read_binding_file(path, old) == ReadResult::Failed) return false;
+    return safe_write_file(path, text);
 }
 
 char* read_file_text(const char* path, size_t* size) {
@@ -68,4 +75,29 @@ std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view binding_content_line(std::string_view line) {
+    line = trim_white_space(line);
+    if (!line.empty() && (line[0] == '#' || line[0] == ';')) return {};
+    return line;
+}
+
+std::string_view bracket_section_name(std::string_view line) {
+    std::string_view name = line.substr(line.empty() ? 0 : 1);
+    return name.substr(0, name.find(']'));
 }

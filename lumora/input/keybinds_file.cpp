@@ -9,12 +9,10 @@
 #include "lumora/input/keybinds_file.h"
 
 #include "lumora/input/binding_file_io.h"
-#include "lumora/model/safe_write.h"
 
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,9 +93,7 @@ const char* current_path() { return keybinds.path[0] ? keybinds.path : "keybinds
 // Written through a temporary file, so a crash never leaves half a file. A file that is
 // there but cannot be read was never loaded, and is not replaced by the tables either.
 bool write_file() {
-    std::string old;
-    if (read_binding_file(current_path(), old) == ReadResult::Failed) return false;
-    if (!safe_write_file(current_path(), file_text())) return false;
+    if (!replace_binding_file(current_path(), file_text())) return false;
     std::printf("[Keybinds] Wrote %s\n", current_path());
     return true;
 }
@@ -115,45 +111,30 @@ constexpr ShortName kShortNames[] = {
     {"esc", 41},   {"backspace", 42},
 };
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // SDL's names first (it ignores case); then a few short names. Anything else unbinds.
 int32_t code_of_key_name(const std::string& value) {
     if (value.empty()) return 0;
     SDL_Scancode code = SDL_GetScancodeFromName(value.c_str());
     if (code != SDL_SCANCODE_UNKNOWN) return code;
-    std::string short_name = lower(std::string_view(value).substr(0, 31));
+    std::string short_name = lower_ascii(std::string_view(value).substr(0, 31));
     for (const ShortName& s : kShortNames)
         if (short_name == s.name) return s.code;
     return 0;
 }
 
-std::string_view trim(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
-
 // One line of the file; *player is the table the current section selects, -1 for none.
 void read_line(std::string_view raw, int* player) {
-    std::string_view line = trim(raw);
-    if (line.empty() || line[0] == '#' || line[0] == ';') return;
+    std::string_view line = binding_content_line(raw);
+    if (line.empty()) return;
     if (line[0] == '[') {
-        std::string_view name = line.substr(1);
-        size_t close = name.find(']');
-        if (close != std::string_view::npos) name = name.substr(0, close);
+        std::string_view name = bracket_section_name(line);
         *player = name == "player1" ? 0 : name == "player2" ? 1 : -1;
         return;
     }
     size_t equals = line.find('=');
     if (equals == std::string_view::npos || *player < 0) return;
-    std::string key = lower(trim(line.substr(0, equals)));
-    std::string value(trim(line.substr(equals + 1)));
+    std::string key = lower_ascii(trim_white_space(line.substr(0, equals)));
+    std::string value(trim_white_space(line.substr(equals + 1)));
     for (int r = 0; r < kKeybindsRowCount; ++r)
         if (key == kRows[r].name) keybinds.codes[*player][r] = code_of_key_name(value);
 }

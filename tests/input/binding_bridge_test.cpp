@@ -66,7 +66,7 @@ TEST_F(BindingBridge, DsStartCreatesTheGenericFileInTheWorkingFolder) {
 }
 
 TEST_F(BindingBridge, ConsolesWithFilesOfTheirOwnDoNotTouchTheGenericFile) {
-    for (const char* id : {"psx", "n64", "nes", "genesis", "gb", "gbc"}) {
+    for (const char* id : {"n64", "nes", "genesis", "gb", "gbc"}) {
         auto m = blank_model(id);
         EXPECT_EQ(load(m.get()), "") << id;
         EXPECT_STREQ(m->hotkey_label[0], "Alt+Return") << id;

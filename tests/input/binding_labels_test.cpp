@@ -177,10 +177,10 @@ TEST_F(LabelRefresh, GenericRowsOfPlayersOneAndTwo) {
     EXPECT_STREQ(gba->key_label[1][0], "stale");
 
     // Consoles with formats of their own are not served by the generic file.
-    auto psx = blank_model("psx");
-    fill_labels(*psx, "stale");
-    refresh_all_binding_labels(psx.get());
-    EXPECT_STREQ(psx->key_label[0][0], "stale");
+    auto n64 = blank_model("n64");
+    fill_labels(*n64, "stale");
+    refresh_all_binding_labels(n64.get());
+    EXPECT_STREQ(n64->key_label[0][0], "stale");
     refresh_binding_labels(nullptr, 1);
     refresh_binding_labels(nds.get(), 0);
     refresh_binding_labels(nds.get(), 9);

@@ -127,7 +127,8 @@ protected:
         env.set("ZVN_TEST_STAGEHOST_RECORD", record_path().string());
         for (const char* name : {"XDG_CONFIG_HOME", "ZVN_MERIDO_DATA_DIR", "NDS_3D_RENDERER",
                                  "NDS_LIVE_OVERLAY_COMMAND", "NDS_LIVE_OVERLAY_CACHE", "ZVN_TEST_DIALOG_STATUS",
-                                 "ZVN_TEST_WINDOW_RESULT", "ZVN_TEST_WINDOW_ROM", "ZVN_TEST_WINDOW_PLAYER_NAME"})
+                                 "ZVN_TEST_WINDOW_RESULT", "ZVN_TEST_WINDOW_ROM", "ZVN_TEST_WINDOW_PLAYER_NAME",
+                                 "ZVN_TEST_WINDOW_REPORT"})
             env.unset(name);
     }
 
