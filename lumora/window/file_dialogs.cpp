@@ -10,9 +10,9 @@
 #include "lumora/model/bios_status.h"
 #include "lumora/model/content_identification.h"
 #include "lumora/model/patched_rom_cache.h"
+#include "lumora/model/setup_jobs.h"
 #include "lumora/window/builtin_browser.h"
 #include "lumora/window/desktop_pickers.h"
-#include "lumora/window/disc_image_job.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +136,7 @@ void on_rom_patch_picked(LauncherModel* model, const char* path) {
 }
 
 void on_disc_image_picked(LauncherModel* model, const char* path) {
-    if (path) start_disc_image_job(model, path);
+    if (path) start_disc_prepare_job(model, path);
 }
 
 void on_disc_slot_picked(LauncherModel* model, int disc, const char* path) {

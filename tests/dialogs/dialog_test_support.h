@@ -4,12 +4,14 @@
 #pragma once
 #include "lumora/launcher_c_api.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/model_init.h"
 #include "lumora/window/builtin_browser.h"
 #include "lumora/window/desktop_pickers.h"
 #include "lumora/window/file_dialogs.h"
 #include "model/model_test_support.h"
 #include "shell/host_config.h"
 #include "shell/mod_settings.h"
+#include "shell/shell_main.h"
 #include "support/imgui_recorder.h"
 #include "support/test_helpers.h"
 #include "window_headless/headless_gui.h"
@@ -154,15 +156,19 @@ protected:
 // The fixture ROM, whose SHA-1 is the digest this test build accepts.
 inline std::string fixture_rom() { return std::string(LUMORA_SOURCE_DIR) + "/tests/fixtures/rom/Zelvane.nds"; }
 
-// A model holding what the DS host configuration gives the content and BIOS code. The
-// shell's settings file, which a remembered selection saves, lies in the given folder.
+// The launcher model as the DS game's window builds it: the shell's settings block and host
+// configuration through model_init. The shell's settings file, which a remembered
+// selection saves, lies in the given folder.
 struct DsModel {
     explicit DsModel(const fs::path& folder) {
         settings.settings_path = folder / "mods.ini";
-        fill_ds_host_config(&host, &settings, nullptr, nullptr, nullptr);
-        model = model_test::make_model(host);
+        fill_settings_block_defaults(&block);
+        fill_ds_host_config(&host, &settings, nullptr, &block, nullptr);
+        model = std::make_unique<LauncherModel>();
+        model_init(model.get(), &block, &host, nullptr);
     }
     LauncherModSettings settings;
+    LauncherUserSettings block{};
     MeridoLauncherCHostConfig host{};
     std::unique_ptr<LauncherModel> model;
 };

@@ -3,6 +3,7 @@
 #include "dialog_test_support.h"
 
 #include "lumora/model/content_identification.h"
+#include "lumora/model/setup_jobs.h"
 
 using namespace dialog_test;
 using testing_support::write_file;
@@ -267,6 +268,25 @@ TEST_F(ResultCallbackTest, PickedPathsReachTheModel) {
     on_disc_slot_picked(m, 1, disc2.c_str());
     EXPECT_STREQ(m->disc_paths[1], disc2.c_str());
 
+}
+
+// A picked disc image starts the disc preparation job with that image.
+TEST_F(ResultCallbackTest, PickedDiscImageStartsThePreparation) {
+    DsModel ds(root_.path());
+    LauncherModel* m = ds.model.get();
+    m->prepare_content = [](const char*, char*, int, char*, int) { return 1; };
+    static std::vector<std::string> started;
+    started.clear();
+    // The job's thread is not started: the recorded job is what it would have run.
+    set_setup_job_thread_start([](void (*)(SetupJob*), SetupJob* job) {
+        started.push_back(std::to_string(job->kind) + " " + job->argument_path);
+        return false;
+    });
     on_disc_image_picked(m, nullptr);
-    EXPECT_FALSE(m->job_running);
+    EXPECT_TRUE(started.empty());
+    const std::string image = make_file("discs/game.cue", "FILE \"game.bin\" BINARY\n");
+    on_disc_image_picked(m, image.c_str());
+    set_setup_job_thread_start(nullptr);
+    EXPECT_EQ(started, Strings{std::to_string(kJobPrepareDisc) + " " + image});
+    EXPECT_STREQ(m->content_path, image.c_str());
 }
