@@ -19,6 +19,7 @@
 using input_test::blank_model;
 using input_test::fixture;
 using input_test::InWorkingFolder;
+using input_test::on_pad;
 
 namespace {
 
@@ -43,11 +44,6 @@ protected:
         auto m = blank_model("n64");
         load_key_bindings(m.get(), nullptr, nullptr);
         return m;
-    }
-    static void on_pad(LauncherModel* m, int player, const char* guid, const char* name = "") {
-        m->settings.player_input_source[player - 1] = 2;
-        std::snprintf(m->settings.player_gamepad_id[player - 1], 40, "%s", guid);
-        std::snprintf(m->pad_name[player - 1], 64, "%s", name);
     }
 };
 

@@ -24,6 +24,8 @@
 using input_test::blank_model;
 using input_test::fixture;
 using input_test::InWorkingFolder;
+using input_test::on_pad;
+using input_test::pad;
 
 namespace {
 
@@ -53,24 +55,12 @@ LauncherUserSettings host_filled() {
     return s;
 }
 
-ConnectedGamepad pad(int id, const char* name, const char* guid) {
-    ConnectedGamepad g{};
-    g.id = id;
-    std::snprintf(g.name, sizeof g.name, "%s", name);
-    std::snprintf(g.guid, sizeof g.guid, "%s", guid);
-    return g;
-}
-
 class SnesConfigTest : public InWorkingFolder {
 protected:
     std::unique_ptr<LauncherModel> start() {
         auto m = blank_model("snes");
         load_key_bindings(m.get(), nullptr, nullptr);
         return m;
-    }
-    static void on_pad(LauncherModel* m, int player, const char* guid = "") {
-        m->settings.player_input_source[player - 1] = 2;
-        std::snprintf(m->settings.player_gamepad_id[player - 1], 40, "%s", guid);
     }
     static std::string map_list(int index) {
         char slots[kSnesMapSlots][kSnesTokenSize];
