@@ -257,7 +257,7 @@ int snes_controller_profile_read(const char* guid, const char* key, char* out, i
         return false;
     });
     const size_t length = std::min(found.size(), size_t(size - 1));
-    std::memcpy(out, found.data(), length);
+    if (length) std::memcpy(out, found.data(), length);
     out[length] = '\0';
     return length > 0;
 }

@@ -125,7 +125,7 @@ void read_value(LauncherUserSettings* settings, const RuntimeKey& row, std::stri
     if (row.kind == Kind::Text) {
         if (value.size() < row.text_size) {
             char* field = text_field(settings, row);
-            std::memcpy(field, value.data(), value.size());
+            if (!value.empty()) std::memcpy(field, value.data(), value.size());
             field[value.size()] = '\0';
         }
         return;
