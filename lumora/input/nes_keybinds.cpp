@@ -14,7 +14,6 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -92,9 +91,8 @@ void write_key(const char* path, const char* section, const char* key, int code)
 }
 
 void write_player_key(const char* path, int player, int button) {
-    char section[16];
-    std::snprintf(section, sizeof section, "player%d", player + 1);
-    write_key(path, section, kButtonNames[button], table.buttons[player][button]);
+    const std::string section = "player" + std::to_string(player + 1);
+    write_key(path, section.c_str(), kButtonNames[button], table.buttons[player][button]);
 }
 
 // ---- 3. The default file ------------------------------------------------------------
