@@ -1,7 +1,11 @@
 // The console dispatch table of the binding files.
 #include "lumora/input/binding_dispatch.h"
 
+#include "lumora/input/genesis_gb_bindings.h"
+#include "lumora/input/n64_bindings.h"
+#include "lumora/input/nes_bindings.h"
 #include "lumora/input/psx_bindings.h"
+#include "lumora/input/snes_bindings.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 
@@ -11,19 +15,19 @@ namespace {
 
 struct ConsoleEntry {
     const char* id;
-    const BindingConsoleRow* row;  // null: the runtime's own files are not handled here
+    const BindingConsoleRow* row;
 };
 
-// Every id not listed uses the generic keybinds.ini ("nds", "gba", "smsgg", "vb",
-// and the keys of "snes").
-// The runtimes listed with a null row keep their bindings in files of their own formats.
+// Every id not listed uses the generic keybinds.ini ("nds", "gba", "smsgg", "vb"); the
+// SNES row adds the runtime config file's gamepad map to the generic keys.
 constexpr ConsoleEntry kConsoles[] = {
     {"psx", &psx_binding_row},
-    {"n64", nullptr},
-    {"nes", nullptr},
-    {"genesis", nullptr},
-    {"gb", nullptr},
-    {"gbc", nullptr},
+    {"n64", &n64_binding_row},
+    {"nes", &nes_binding_row},
+    {"genesis", &genesis_binding_row},
+    {"gb", &gb_binding_row},
+    {"gbc", &gb_binding_row},
+    {"snes", &snes_binding_row},
 };
 
 }  // namespace

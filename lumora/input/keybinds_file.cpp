@@ -9,6 +9,7 @@
 #include "lumora/input/keybinds_file.h"
 
 #include "lumora/input/binding_file_io.h"
+#include "lumora/input/nes_keybinds.h"
 
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
@@ -100,26 +101,13 @@ bool write_file() {
 
 // ---- 3. Reading a key name ----------------------------------------------------------
 
-struct ShortName {
-    const char* name;
-    int32_t code;
-};
-
-constexpr ShortName kShortNames[] = {
-    {"enter", 40}, {"return", 40}, {"tab", 43},    {"space", 44},     {"lshift", 225},
-    {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228}, {"backslash", 49}, {"escape", 41},
-    {"esc", 41},   {"backspace", 42},
-};
-
-// SDL's names first (it ignores case); then a few short names. Anything else unbinds.
+// SDL's names first (it ignores case); then the short names the NES file knows too.
+// Anything else unbinds.
 int32_t code_of_key_name(const std::string& value) {
     if (value.empty()) return 0;
     SDL_Scancode code = SDL_GetScancodeFromName(value.c_str());
     if (code != SDL_SCANCODE_UNKNOWN) return code;
-    std::string short_name = lower_ascii(std::string_view(value).substr(0, 31));
-    for (const ShortName& s : kShortNames)
-        if (short_name == s.name) return s.code;
-    return 0;
+    return nes_key_from_name(value.c_str());
 }
 
 // One line of the file; *player is the table the current section selects, -1 for none.

@@ -13,6 +13,7 @@
 #include "lumora/input/binding_file_io.h"
 #include "lumora/input/binding_labels.h"
 #include "lumora/input/pad_binds_store.h"
+#include "lumora/input/player_pads.h"
 #include "lumora/input/psx_keybinds.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
@@ -28,42 +29,12 @@ namespace {
 // ---- 1. Paths and player helpers ----------------------------------------------------
 
 constexpr int kPsxButtons = 24;
-constexpr int kSourceKeyboard = 1;
-constexpr int kSourceGamepad = 2;
 
 const char* keybinds_path() { return binding_keybinds_path("keybinds.ini"); }
 
 bool is_psx(const LauncherModel* model) { return model && std::strcmp(binding_profile_id(model), "psx") == 0; }
 
 bool valid_player(int player) { return player >= 1 && player <= kMaxPlayers; }
-
-bool on_gamepad(const LauncherModel* model, int p) {
-    return model->settings.player_input_source[p] == kSourceGamepad;
-}
-
-// A copy: switching a player's input clears the field it came from.
-std::string player_guid(const LauncherModel* model, int p) {
-    const char* guid = model->settings.player_gamepad_id[p];
-    return std::string(guid, strnlen(guid, sizeof model->settings.player_gamepad_id[p]));
-}
-
-bool placeholder_name(std::string_view name) { return name.empty() || name == "Gamepad"; }
-
-// The records the window fills are fixed fields; never read past them.
-template <size_t N>
-std::string field_text(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-void set_pad_name(LauncherModel* model, int p, const std::string& name) {
-    copy_text_bounded(model->pad_name[p], sizeof model->pad_name[p], name.c_str());
-}
-
-std::string built_pad_name(const std::string& guid) {
-    char name[64];
-    default_pad_name(guid.c_str(), name);
-    return name;
-}
 
 std::string store_pad_name(const std::string& guid) {
     char name[kPadBindsNameSize];
@@ -74,15 +45,10 @@ std::string store_pad_name(const std::string& guid) {
 // Another gamepad player among [first, end) other than `except` holds the GUID.
 bool guid_held(const LauncherModel* model, const std::string& guid, int first, int end, int except) {
     for (int q = first; q < end; ++q)
-        if (q != except && on_gamepad(model, q) && !player_guid(model, q).empty() && player_guid(model, q) == guid)
+        if (q != except && player_on_gamepad(model, q) && !player_pad_guid(model, q).empty() &&
+            player_pad_guid(model, q) == guid)
             return true;
     return false;
-}
-
-const ConnectedGamepad* connected_pad(const ConnectedGamepad* pads, int count, const std::string& guid) {
-    for (int i = 0; i < count; ++i)
-        if (field_text(pads[i].guid) == guid) return &pads[i];
-    return nullptr;
 }
 
 // The first connected pad no other gamepad player of [first, end) holds, else the first;
@@ -94,11 +60,6 @@ const ConnectedGamepad* free_connected_pad(const LauncherModel* model, const Con
         if ((!need_guid || !guid.empty()) && !guid_held(model, guid, first, end, player)) return &pads[i];
     }
     return &pads[0];
-}
-
-void assign_connected(LauncherModel* model, int p, const ConnectedGamepad& pad) {
-    model_set_player_input(model, p, kSourceGamepad, pad.id, field_text(pad.name).c_str(),
-                           field_text(pad.guid).c_str());
 }
 
 // ---- 2. Labels ----------------------------------------------------------------------
@@ -113,7 +74,7 @@ void refresh_key_labels(LauncherModel* model, int player) {
 
 void refresh_psx_labels(LauncherModel* model, int player) {
     refresh_key_labels(model, player);
-    const std::string guid = player_guid(model, player - 1);
+    const std::string guid = player_pad_guid(model, player - 1);
     for (int b = 0; b < kPsxButtons; ++b)
         psx_pad_binds_binding_label(psx_pad_binds_path(), guid.c_str(), b, model->pad_label[player - 1][b],
                                     kBindingLabelSize);
@@ -140,7 +101,7 @@ void set_psx_key(LauncherModel* model, int player, int button, int code) {
 
 void capture_psx_pad(LauncherModel* model, int player, int action, int kind, int code, int sign) {
     const int p = player - 1;
-    const std::string guid = player_guid(model, p);
+    const std::string guid = player_pad_guid(model, p);
     if (action < 0 || action >= kPsxButtons || guid.empty()) return;
     psx_pad_binds_set_from_input(psx_pad_binds_path(), guid.c_str(), action, kind, code, sign);
     psx_pad_binds_note_pad(psx_pad_binds_path(), guid.c_str(), model->pad_name[p], -1);
@@ -150,7 +111,7 @@ void capture_psx_pad(LauncherModel* model, int player, int action, int kind, int
 
 // A player with a pad gets the pad's mapping back, whatever the input source.
 void reset_psx_player(LauncherModel* model, int player) {
-    const std::string guid = player_guid(model, player - 1);
+    const std::string guid = player_pad_guid(model, player - 1);
     if (!guid.empty()) psx_pad_binds_reset_pad(psx_pad_binds_path(), guid.c_str());
     else psx_keybinds_reset_player(keybinds_path(), player - 1);
     refresh_binding_labels(model, player);
@@ -178,56 +139,40 @@ const char* psx_pad_binds_path() {
 void psx_fill_pad_names(LauncherModel* model) {
     if (!is_psx(model)) return;
     for (int p = 0; p < kMaxPlayers; ++p) {
-        const std::string guid = player_guid(model, p);
-        if (!on_gamepad(model, p) || guid.empty() || !placeholder_name(model->pad_name[p])) continue;
+        const std::string guid = player_pad_guid(model, p);
+        if (!player_on_gamepad(model, p) || guid.empty() || !placeholder_pad_name(model->pad_name[p])) continue;
         std::string name = store_pad_name(guid);
-        set_pad_name(model, p, placeholder_name(name) ? built_pad_name(guid) : name);
+        set_player_pad_name(model, p, placeholder_pad_name(name) ? built_pad_name(guid) : name);
     }
 }
 
 void psx_load_pad_info(LauncherModel* model, int player) {
     if (!is_psx(model)) return;
     const int p = std::clamp(player, 0, kMaxPlayers - 1);
-    const std::string guid = player_guid(model, p);
-    if (!on_gamepad(model, p) || guid.empty()) return;
+    const std::string guid = player_pad_guid(model, p);
+    if (!player_on_gamepad(model, p) || guid.empty()) return;
     const std::string name = store_pad_name(guid);
-    if (!placeholder_name(name)) set_pad_name(model, p, name);
+    if (!placeholder_pad_name(name)) set_player_pad_name(model, p, name);
     model->settings.player_deadzone[p] = psx_pad_binds_deadzone(psx_pad_binds_path(), guid.c_str());
     refresh_binding_labels(model, p + 1);
 }
 
 void psx_save_pad_info(LauncherModel* model, int player) {
     if (!is_psx(model) || !valid_player(player)) return;
-    const int p = player - 1;
-    const std::string guid = player_guid(model, p);
-    if (!on_gamepad(model, p) || guid.empty()) return;
-    const std::string name = placeholder_name(model->pad_name[p]) ? built_pad_name(guid) : model->pad_name[p];
-    psx_pad_binds_set_pad_info(psx_pad_binds_path(), guid.c_str(), name.c_str(),
-                               psx_pad_binds_has_custom_name(psx_pad_binds_path(), guid.c_str()),
-                               std::clamp(model->settings.player_deadzone[p], 0, 100));
-    set_pad_name(model, p, name);
+    const std::string guid = player_pad_guid(model, player - 1);
+    if (!player_on_gamepad(model, player - 1) || guid.empty()) return;
+    save_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1);
     refresh_binding_labels(model, player);
 }
 
 void psx_rename_pad(LauncherModel* model, int player, const char* name) {
-    if (!is_psx(model) || !valid_player(player) || !name) return;
-    const int p = player - 1;
-    const std::string guid = player_guid(model, p);
-    const std::string clean = remove_control_characters(name);
-    if (clean.empty() || guid.empty()) return;
-    psx_pad_binds_rename_pad(psx_pad_binds_path(), guid.c_str(), clean.c_str());
-    set_pad_name(model, p, clean);
+    if (!is_psx(model) || !valid_player(player)) return;
+    rename_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1, name);
 }
 
 void psx_forget_pad(LauncherModel* model, int player) {
     if (!is_psx(model) || !valid_player(player)) return;
-    const std::string guid = player_guid(model, player - 1);
-    if (guid.empty()) return;
-    psx_pad_binds_forget_pad(psx_pad_binds_path(), guid.c_str());
-    for (int q = 0; q < kMaxPlayers; ++q)
-        if (on_gamepad(model, q) && player_guid(model, q) == guid)
-            model_set_player_input(model, q, kSourceKeyboard, 0, nullptr, nullptr);
-    refresh_all_binding_labels(model);
+    if (forget_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1)) refresh_all_binding_labels(model);
 }
 
 void psx_save_keybinds(LauncherModel* model, int player) {
@@ -258,33 +203,33 @@ void assign_remembered(LauncherModel* model, int p) {
         if (!psx_remembered_pad_at(i, guid, sizeof guid, nullptr, 0) || !guid[0]) continue;
         if (guid_held(model, guid, 0, kMaxPlayers, p)) continue;
         const std::string name = store_pad_name(guid);
-        model_set_player_input(model, p, kSourceGamepad, 0,
-                               (placeholder_name(name) ? built_pad_name(guid) : name).c_str(), guid);
+        model_set_player_input(model, p, kInputSourceGamepad, 0,
+                               (placeholder_pad_name(name) ? built_pad_name(guid) : name).c_str(), guid);
         return;
     }
 }
 
 // The pad's slot and name for a player who has a GUID.
 void follow_assigned_pad(LauncherModel* model, int p, const ConnectedGamepad* pads, int count) {
-    const std::string guid = player_guid(model, p);
+    const std::string guid = player_pad_guid(model, p);
     const char* path = psx_pad_binds_path();
-    if (const ConnectedGamepad* pad = connected_pad(pads, count, guid)) {
+    if (const ConnectedGamepad* pad = connected_pad_with_guid(pads, count, guid)) {
         model->pad_id[p] = pad->id;
         if (psx_pad_binds_has_custom_name(path, guid.c_str())) {
             const std::string name = store_pad_name(guid);
-            if (!name.empty()) set_pad_name(model, p, name);
+            if (!name.empty()) set_player_pad_name(model, p, name);
             return;
         }
         const std::string device = field_text(pad->name);
-        if (placeholder_name(device)) return;
+        if (placeholder_pad_name(device)) return;
         const bool changed = device != model->pad_name[p];
-        set_pad_name(model, p, device);
+        set_player_pad_name(model, p, device);
         if (changed) psx_pad_binds_note_pad(path, guid.c_str(), device.c_str(), -1);
         return;
     }
     const std::string name = store_pad_name(guid);
-    if (!placeholder_name(name)) set_pad_name(model, p, name);
-    else if (placeholder_name(model->pad_name[p])) set_pad_name(model, p, built_pad_name(guid));
+    if (!placeholder_pad_name(name)) set_player_pad_name(model, p, name);
+    else if (placeholder_pad_name(model->pad_name[p])) set_player_pad_name(model, p, built_pad_name(guid));
     model->pad_id[p] = 0;
 }
 
@@ -296,12 +241,12 @@ void psx_assign_connected_pads(LauncherModel* model, const ConnectedGamepad* pad
     pad_binds_store_for(&psx_pad_binds_spec, psx_pad_binds_path());
     const int active = std::min(model_active_player_count(model), kMaxPlayers);
     for (int p = 0; p < active; ++p) {
-        if (!on_gamepad(model, p)) continue;
-        if (player_guid(model, p).empty()) {
-            if (count > 0) assign_connected(model, p, *free_connected_pad(model, pads, count, 0, kMaxPlayers, p, true));
+        if (!player_on_gamepad(model, p)) continue;
+        if (player_pad_guid(model, p).empty()) {
+            if (count > 0) assign_connected_pad(model, p, *free_connected_pad(model, pads, count, 0, kMaxPlayers, p, true));
             else assign_remembered(model, p);
         }
-        if (!player_guid(model, p).empty()) follow_assigned_pad(model, p, pads, count);
+        if (!player_pad_guid(model, p).empty()) follow_assigned_pad(model, p, pads, count);
     }
 }
 
@@ -311,11 +256,11 @@ void psx_remember_player_pads(LauncherModel* model, const ConnectedGamepad* pads
     const char* path = psx_pad_binds_path();
     pad_binds_store_for(&psx_pad_binds_spec, path);
     for (int p = 0; p < kMaxPlayers; ++p) {
-        if (!on_gamepad(model, p)) continue;
+        if (!player_on_gamepad(model, p)) continue;
         // Players before this one keep their pads.
-        if (player_guid(model, p).empty() && count > 0)
-            assign_connected(model, p, *free_connected_pad(model, pads, count, 0, p, p, false));
-        const std::string guid = player_guid(model, p);
+        if (player_pad_guid(model, p).empty() && count > 0)
+            assign_connected_pad(model, p, *free_connected_pad(model, pads, count, 0, p, p, false));
+        const std::string guid = player_pad_guid(model, p);
         if (guid.empty()) continue;
         const int custom = psx_pad_binds_has_custom_name(path, guid.c_str());
         std::string name;
@@ -323,12 +268,12 @@ void psx_remember_player_pads(LauncherModel* model, const ConnectedGamepad* pads
             name = store_pad_name(guid);
             if (name.empty()) name = built_pad_name(guid);
         } else {
-            name = placeholder_name(model->pad_name[p]) ? built_pad_name(guid) : std::string(model->pad_name[p]);
+            name = placeholder_pad_name(model->pad_name[p]) ? built_pad_name(guid) : std::string(model->pad_name[p]);
             // "Gamepad" is what the window reports for a pad SDL cannot name: no name.
-            const ConnectedGamepad* pad = connected_pad(pads, count, guid);
-            if (pad && !placeholder_name(field_text(pad->name))) {
+            const ConnectedGamepad* pad = connected_pad_with_guid(pads, count, guid);
+            if (pad && !placeholder_pad_name(field_text(pad->name))) {
                 name = field_text(pad->name);
-                set_pad_name(model, p, name);
+                set_player_pad_name(model, p, name);
                 model->pad_id[p] = pad->id;
             }
         }

@@ -73,7 +73,8 @@ TEST_F(BindingBridge, ConsolesWithFilesOfTheirOwnDoNotTouchTheGenericFile) {
         set_key_binding(m.get(), 1, 0, SDL_SCANCODE_M);
         reset_player_bindings(m.get(), 1);
     }
-    EXPECT_FALSE(std::filesystem::exists(file("keybinds.ini")));
+    // The NES runtime's own file has the generic file's name; no generic text went there.
+    EXPECT_EQ(read("keybinds.ini").rfind("# NES Controller Keybinds\n", 0), 0u);
 }
 
 TEST_F(BindingBridge, KeyMapLabels) {

@@ -176,11 +176,12 @@ TEST_F(LabelRefresh, GenericRowsOfPlayersOneAndTwo) {
     EXPECT_STREQ(gba->key_label[0][11], "stale");
     EXPECT_STREQ(gba->key_label[1][0], "stale");
 
-    // Consoles with formats of their own are not served by the generic file.
+    // Consoles with formats of their own are not served by the generic file: the N64's
+    // A shows input.cfg's default key, not the generic row up.
     auto n64 = blank_model("n64");
     fill_labels(*n64, "stale");
     refresh_all_binding_labels(n64.get());
-    EXPECT_STREQ(n64->key_label[0][0], "stale");
+    EXPECT_STREQ(n64->key_label[0][0], "X");
     refresh_binding_labels(nullptr, 1);
     refresh_binding_labels(nds.get(), 0);
     refresh_binding_labels(nds.get(), 9);

@@ -2,6 +2,7 @@
 // names in the working folder), the generic tables back at their defaults, and a
 // zero-filled model on a console profile.
 #pragma once
+#include "lumora/input/connected_gamepad.h"
 #include "lumora/input/keybinds_file.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,22 @@ inline std::unique_ptr<LauncherModel> blank_model(const char* profile_code) {
     m->profile = profile_code ? console_profile_by_code(profile_code) : nullptr;
     m->players = 2;
     return m;
+}
+
+// A connected pad as the window's gamepad slots report it.
+inline ConnectedGamepad pad(int id, const char* name, const char* guid) {
+    ConnectedGamepad g{};
+    g.id = id;
+    std::snprintf(g.name, sizeof g.name, "%s", name);
+    std::snprintf(g.guid, sizeof g.guid, "%s", guid);
+    return g;
+}
+
+// Player 1-8 plays on a gamepad with that GUID (empty: none chosen yet) and display name.
+inline void on_pad(LauncherModel* m, int player, const char* guid = "", const char* name = "") {
+    m->settings.player_input_source[player - 1] = 2;
+    std::snprintf(m->settings.player_gamepad_id[player - 1], 40, "%s", guid);
+    std::snprintf(m->pad_name[player - 1], 64, "%s", name);
 }
 
 class InWorkingFolder : public ::testing::Test {

@@ -22,6 +22,8 @@
 using input_test::blank_model;
 using input_test::fixture;
 using input_test::InWorkingFolder;
+using input_test::on_pad;
+using input_test::pad;
 
 namespace {
 
@@ -30,14 +32,6 @@ constexpr const char* kGuidB = "050000004c050000cc09000000810000";
 constexpr const char* kGuidR = "03000000de280000ff11000001000000";
 constexpr int kCross = 6;
 constexpr int kCircle = 5;
-
-ConnectedGamepad pad(int id, const char* name, const char* guid) {
-    ConnectedGamepad g{};
-    g.id = id;
-    std::snprintf(g.name, sizeof g.name, "%s", name);
-    std::snprintf(g.guid, sizeof g.guid, "%s", guid);
-    return g;
-}
 
 class PsxBindings : public InWorkingFolder {
 protected:
@@ -51,12 +45,6 @@ protected:
     }
 
     void load(LauncherModel* m, const char* keybinds = nullptr) { load_key_bindings(m, nullptr, keybinds); }
-
-    static void on_pad(LauncherModel* m, int player, const char* guid = "", const char* name = "") {
-        m->settings.player_input_source[player - 1] = 2;
-        std::snprintf(m->settings.player_gamepad_id[player - 1], 40, "%s", guid);
-        std::snprintf(m->pad_name[player - 1], 64, "%s", name);
-    }
 
     ino_t inode(const std::string& name) const {
         struct stat st {};
