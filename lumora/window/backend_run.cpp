@@ -17,7 +17,7 @@
 #include "lumora/pages/play_road.h"
 #include "lumora/window/boot_timing.h"
 #include "lumora/window/capture_routing.h"
-#include "lumora/window/console_binding_seam.h"
+#include "lumora/input/snes_bindings.h"
 #include "lumora/window/debug_script.h"
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/gamepads.h"
@@ -219,7 +219,7 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
         if (!job.running) {
             connected_gamepad_count = poll_gamepads(connected_gamepads, 8, model->motion_offered ? 1 : 0);
             psx_assign_connected_pads(model, connected_gamepads, connected_gamepad_count);
-            seam_snes_assign_connected_pads(model, connected_gamepads, connected_gamepad_count);
+            snes_assign_connected_pads(model, connected_gamepads, connected_gamepad_count);
             poll_capture_pads(model, connected_gamepads, connected_gamepad_count, binding_capture_targets());
         }
 

@@ -11,7 +11,7 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/console_binding_seam.h"
+#include "lumora/input/nes_bindings.h"
 #include "lumora/window/gamepads.h"
 
 #include <bit>
@@ -55,7 +55,7 @@ void store_key(LauncherModel* m, int code, const CaptureTargets& t) {
 
 const CaptureTargets& binding_capture_targets() {
     static const CaptureTargets targets = {set_key_binding, set_key_binding_slot, capture_pad_binding, set_hotkey,
-                                           seam_set_nes_camera_key, gamepad_button_mask, gamepad_is_idle};
+                                           set_nes_camera_key, gamepad_button_mask, gamepad_is_idle};
     return targets;
 }
 

@@ -14,7 +14,7 @@
 #include "lumora/model/safe_write.h"
 #include "lumora/window/backend_run.h"
 #include "lumora/window/boot_timing.h"
-#include "lumora/window/console_binding_seam.h"
+#include "lumora/input/snes_runtime_config.h"
 #include "lumora/window/desktop_pickers.h"
 #include "lumora/window/platform_window.h"
 
@@ -226,7 +226,7 @@ int run_window(const char* title, LauncherUserSettings* settings, const MeridoLa
     auto model = std::make_unique<LauncherModel>();
     if (host) {
         platform_set_window_icon(&window, host->window_icon_path);
-        if (!host->resume_mode) seam_read_snes_runtime_config(settings, host);
+        if (!host->resume_mode) read_snes_runtime_config(settings, host);
         model_init(model.get(), settings, host, default_content_path);
         model->saves_runtime_config = equals_ignore_case(host->console_name, "SUPER NINTENDO") != 0;
         load_key_bindings(model.get(), host->config_path, host->keybinds_path);
@@ -247,7 +247,7 @@ int run_window(const char* title, LauncherUserSettings* settings, const MeridoLa
     if (model->host_requested_exit) return int(RunWindowResult::HostLaunch);
 
     model_write_back(model.get(), settings);
-    seam_write_snes_runtime_config(&model->settings, &before, host);
+    write_snes_runtime_config(&model->settings, &before, host);
 
     if ((action & ~2) != 1) {
         if (settings) std::memset(&settings->netplay_match, 0, sizeof settings->netplay_match);
