@@ -7,6 +7,8 @@
 //   5. Launch                  release files, BIOS mode, renderer variable, spawn
 #include "shell/launch.h"
 
+#include "lumora/model/program_search.h"
+
 #include "lumora/model/checksums.h"
 #include "lumora/model/file_helpers.h"
 #include "shell/bios_check.h"
@@ -51,21 +53,7 @@ fs::path data_folder_for(const fs::path& executable_folder) {
 // ---- 2. Child processes ------------------------------------------------------------
 
 std::string find_program_on_path(const char* name, const std::string& path_variable) {
-    if (!name || !*name || std::strchr(name, '/')) return {};
-    size_t start = 0;
-    while (start <= path_variable.size()) {
-        size_t end = path_variable.find(':', start);
-        if (end == std::string::npos) end = path_variable.size();
-        std::string folder = path_variable.substr(start, end - start);
-        start = end + 1;
-        // An empty or relative element would search the working folder.
-        if (folder.empty() || folder[0] != '/') continue;
-        std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
-        struct stat st{};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
+    return find_program_in_folders(name, path_variable);
 }
 
 namespace {

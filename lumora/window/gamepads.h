@@ -1,16 +1,10 @@
 // Up to eight open SDL gamepads, polled once per frame, with held-button masks, an idle
 // test and the gyro sensor.
 #pragma once
+#include "lumora/input/connected_gamepad.h"
+
 #include <SDL3/SDL_joystick.h>
 #include <cstdint>
-
-struct ConnectedGamepad {
-    int id;            // SDL instance id
-    char name[64];     // "Gamepad" when SDL has no name
-    char guid[40];
-    int gyro_valid;    // a gyro reading was taken this frame
-    float gyro_value;  // third component of the reading
-};
 
 constexpr int kGamepadSlots = 8;
 

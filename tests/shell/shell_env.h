@@ -18,35 +18,7 @@ namespace shell_env {
 
 namespace fs = std::filesystem;
 
-// Sets or unsets variables of the test process and puts every one back when it goes.
-class ScopedEnv {
-public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        for (auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const std::string& value) {
-        remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void unset(const std::string& name) {
-        remember(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void remember(const std::string& name) {
-        if (saved_.count(name)) return;
-        const char* value = std::getenv(name.c_str());
-        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::ScopedEnv;
 
 // The launch failure shown when the window hands back no ROM.
 inline const char kNoRomText[] = "No ROM was selected. Please provide a legally obtained Zelvane USA revision 0 ROM.";
@@ -98,6 +70,21 @@ inline std::optional<StagehostRecord> read_stagehost_record(const fs::path& path
     if (lines.size() != argc + 3) return std::nullopt;
     record.argv.assign(lines.begin() + 3, lines.end());
     return record;
+}
+
+// The recorded argument vector in the form of the golden file: one element per line, the
+// test's folder written as @TMP@.
+inline std::string argv_in_golden_form(const StagehostRecord& record, const std::string& tmp) {
+    std::string text;
+    for (std::string element : record.argv) {
+        for (size_t at; (at = element.find(tmp)) != std::string::npos;) element.replace(at, tmp.size(), "@TMP@");
+        text += element + "\n";
+    }
+    return text;
+}
+
+inline std::string golden_stagehost_argv() {
+    return testing_support::read_file(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/launch/stagehost-argv.txt");
 }
 
 // The dialog stand-in's log: one entry per start, program name first.
@@ -155,7 +142,8 @@ protected:
         env.set("ZVN_TEST_STAGEHOST_RECORD", record_path().string());
         for (const char* name : {"XDG_CONFIG_HOME", "ZVN_MERIDO_DATA_DIR", "NDS_3D_RENDERER",
                                  "NDS_LIVE_OVERLAY_COMMAND", "NDS_LIVE_OVERLAY_CACHE", "ZVN_TEST_DIALOG_STATUS",
-                                 "ZVN_TEST_WINDOW_RESULT", "ZVN_TEST_WINDOW_ROM", "ZVN_TEST_WINDOW_PLAYER_NAME"})
+                                 "ZVN_TEST_WINDOW_RESULT", "ZVN_TEST_WINDOW_ROM", "ZVN_TEST_WINDOW_PLAYER_NAME",
+                                 "ZVN_TEST_WINDOW_REPORT"})
             env.unset(name);
     }
 

@@ -1,3 +1,4 @@
+#include "shell/host_config.h"
 #include "shell/shell_main.h"
 #include "shell_env.h"
 
@@ -538,22 +539,28 @@ protected:
     fs::path launcher;
 };
 
+// The window's road through the launcher model (model_init, the selection of the found ROM,
+// the PLAY gate, the mod host's commit, model_write_back) hands stagehost the golden vector.
 TEST_F(HeadlessLauncher, ArgumentVectorEqualsTheGoldenFile) {
-    ProcessResult r = start();
+    const fs::path report = tmp / "window-report.txt";
+    ProcessOptions options;
+    options.env = {{"ZVN_TEST_WINDOW_REPORT", report.string()}};
+    ProcessResult r = start({}, options);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    const bool digests = *supported_rom_sha1() != '\0';
+    EXPECT_EQ(read_file(report), "selected=" + (data / "Zelvane.nds").string() + "\nverdict=" +
+                                     (digests ? "1" : "2") + "\ncan_play=1\ncommit=1\n");
+    // model_write_back remembered the verified ROM in the working folder.
+    if (digests) {
+        EXPECT_EQ(read_file(tmp / "rom.cfg"), fs::canonical(data / "Zelvane.nds").string() + "\n");
+    }
     std::optional<StagehostRecord> record = read_stagehost_record(record_path());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->cwd, data.string());
     EXPECT_EQ(record->renderer, "compute");
 
-    std::string actual;
-    for (std::string element : record->argv) {
-        for (size_t at; (at = element.find(tmp.str())) != std::string::npos;)
-            element.replace(at, tmp.str().size(), "@TMP@");
-        actual += element + "\n";
-    }
-    EXPECT_EQ(actual, read_file(fs::path(LUMORA_SOURCE_DIR) / "tests/fixtures/launch/stagehost-argv.txt"));
+    EXPECT_EQ(argv_in_golden_form(*record, tmp.str()), golden_stagehost_argv());
     EXPECT_TRUE(fs::is_directory(data / "bios"));
     EXPECT_EQ(ini_value(mods_ini(), "settings_version"), "12");
 }
@@ -593,6 +600,22 @@ TEST_F(HeadlessLauncher, ExitStatuses) {
             EXPECT_FALSE(fs::exists(record_path()));
         }
     }
+}
+
+// PLAY's gate sees the ROM picked in the window; the script launches anyway, and the
+// shell's own check refuses the ROM.
+TEST_F(HeadlessLauncher, ThePlayGateJudgesThePickedRom) {
+    if (!*supported_rom_sha1()) GTEST_SKIP() << "built without the ROM digest";
+    write_file(tmp / "wrong.nds", "not the game");
+    const fs::path report = tmp / "window-report.txt";
+    ProcessOptions options;
+    options.env = {{"ZVN_TEST_WINDOW_REPORT", report.string()}, {"ZVN_TEST_WINDOW_ROM", (tmp / "wrong.nds").string()}};
+    ProcessResult r = start({}, options);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(read_file(report), "selected=" + (tmp / "wrong.nds").string() + "\nverdict=4\ncan_play=0\ncommit=1\n");
+    EXPECT_EQ(ini_value(mods_ini(), "rom_path"), (tmp / "wrong.nds").string());
+    EXPECT_FALSE(fs::exists(tmp / "rom.cfg"));  // only a verified ROM is remembered
+    EXPECT_FALSE(fs::exists(record_path()));
 }
 
 TEST_F(HeadlessLauncher, FindsItsOwnFolderThroughPathAndLinks) {

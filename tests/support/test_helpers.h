@@ -24,6 +24,21 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets or unsets variables of the test process and puts each one back when it goes.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv();
+    ScopedEnv& set(const std::string& name, const std::string& value);
+    ScopedEnv& unset(const std::string& name);
+
+private:
+    void remember(const std::string& name);
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::vector<uint8_t> random_bytes(size_t size, uint32_t seed);

@@ -1,0 +1,34 @@
+// Placeholders for the netplay screens, modals and state that later work fills in. Each
+// view draws its title; each modal draws nothing. Netplay is off in the DS configuration,
+// so none of them can show there.
+#include "lumora/model/launcher_model.h"
+#include "lumora/netplay/netplay_views.h"
+#include "lumora/pages/page_widgets.h"
+#include "lumora/window/translate.h"
+
+#include <string>
+
+bool match_settings_loaded = false;
+
+namespace {
+
+// Placeholder: the lobby mod plan text.
+std::string lobby_mod_plan_text;
+
+}  // namespace
+
+void draw_netplay_mode_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("NETPLAY")); }
+void draw_sign_in_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("SIGN IN")); }
+void draw_lobby_browser_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBIES")); }
+void draw_lobby_room_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBY")); }
+void draw_player_name_modal(LauncherModel*, const LauncherTheme&) {}
+void draw_host_lobby_modal(LauncherModel*, const LauncherTheme&) {}
+void draw_automatch_modal(LauncherModel*, const LauncherTheme&) {}
+void draw_report_modal(LauncherModel*, const LauncherTheme&) {}
+void draw_lobby_toolbar(LauncherModel*, const LauncherTheme&, float, float, float) {}
+
+// Placeholder: the nickname only; the signed-in account name comes with sign-in.
+const char* current_player_name(LauncherModel* model) { return model ? model->settings.netplay_name : ""; }
+
+// Placeholder: the player-name modal does not exist yet.
+void open_player_name_prompt(LauncherModel*) {}

@@ -1,0 +1,10 @@
+// Widgets the launcher pages share.
+#pragma once
+#include "lumora/window/textures.h"
+
+// The heading at the top of a section, in the current theme's heading colour; the title
+// is drawn as given (callers translate it).
+void draw_section_header(const char* title);
+// A loaded texture scaled to fit the box with its aspect kept, at the cursor; an unloaded
+// one reserves the empty box.
+void draw_image_fitted(const LauncherTexture& texture, float max_width, float max_height);

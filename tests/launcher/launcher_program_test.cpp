@@ -1,0 +1,121 @@
+// The launcher program as a user runs it: a copy of it in a release folder beside the
+// stand-in stagehost and an empty game.toml, the fixture ROM as Zelvane.nds in the data
+// folder, a home of its own, under the test X server. Its own debug automation drives it.
+#include "shell/shell_env.h"
+
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell_env;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::read_file;
+using testing_support::run_process;
+
+const char* const kBootMarkers[] = {
+    "lum:run_window:enter",  "lum:platform_open:begin", "lum:platform_open:window+gl_ready",
+    "lum:model+binds_ready", "lum:backend_run:begin",   "lum:imgui_gl_ready",
+    "lum:textures_loaded",   "lum:fonts_built",         "lum:first_swap",
+    "lum:action_requested",  "lum:input_closed",        "lum:backend_closed",
+    "lum:platform_closed",
+};
+
+// The PLAY button's centre in a 1,100 x 880 window: the footer row starts 23.75 px under the
+// footer, which follows the body at 880 - 24 (padding) - 92 + 8 (item spacing) = 772; PLAY
+// is 210 x 46 against the right padding of 24.
+constexpr int kPlayX = 1100 - 24 - 105, kPlayY = 772 + 24 + 23;
+
+class LauncherProgram : public ShellEnvTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ShellEnvTest::SetUp();
+        set_up_game();
+        launcher = release / "launcher";
+        fs::copy_file(ZVN_LAUNCHER, launcher);
+        fs::permissions(launcher, fs::perms::owner_all);
+        fs::create_directory_symlink(ZVN_ASSETS_DIR, release / "assets");
+    }
+
+    ProcessResult start(std::map<std::string, std::optional<std::string>> env) {
+        ProcessOptions options;
+        options.env = std::move(env);
+        options.cwd = tmp.str();
+        options.timeout_seconds = 90;
+        return run_process({launcher.string()}, options);
+    }
+
+    fs::path launcher;
+};
+
+TEST_F(LauncherProgram, SmokeFramesCloseWithTheBootMarkersInOrder) {
+    ProcessResult r = start({{"QTB_SMOKE_FRAMES", "3"}, {"QTB_BOOT_TIMING", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    size_t at = 0;
+    for (const char* marker : kBootMarkers) {
+        SCOPED_TRACE(marker);
+        size_t found = r.err.find(std::string("ms  ") + marker + "\n", at);
+        ASSERT_NE(found, std::string::npos) << r.err;
+        at = found;
+    }
+    // Closing is no launch, and the settings are saved.
+    EXPECT_FALSE(fs::exists(record_path()));
+    EXPECT_NE(read_file(mods_ini()).find("settings_version=12\n"), std::string::npos);
+}
+
+TEST_F(LauncherProgram, AScriptShootsTheDashboardAndPlayStartsTheGame) {
+    const fs::path shot = tmp / "dashboard.png";
+    const std::string script = "wait:3;shot:" + shot.string() + ";click:" + std::to_string(kPlayX) + "," +
+                               std::to_string(kPlayY) + ";wait:30";
+    ProcessResult r = start({{"QTB_SCRIPT", script}, {"QTB_TEST_HIDDEN", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] script: 4 commands\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + shot.string() + " (1100x880)\n"), std::string::npos) << r.err;
+
+    // The screenshot shows the PLAY button where the script clicked: the NDS accent.
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 1100);
+    EXPECT_EQ(h, 880);
+    EXPECT_EQ(channels, 3);
+    const unsigned char* play = pixels + (size_t(kPlayY - 15) * size_t(w) + size_t(kPlayX - 80)) * 3;
+    EXPECT_LT(play[0], 60) << int(play[0]);
+    EXPECT_GT(play[1], 140) << int(play[1]);
+    EXPECT_GT(play[2], 160) << int(play[2]);
+    // Above the footer: the dark backdrop.
+    const unsigned char* body = pixels + (size_t(500) * size_t(w) + 550) * 3;
+    EXPECT_LT(int(body[0]) + body[1] + body[2], 120);
+    stbi_image_free(pixels);
+
+    std::optional<StagehostRecord> record = read_stagehost_record(record_path());
+    ASSERT_TRUE(record) << r.err;
+    EXPECT_EQ(record->cwd, data.string());
+    EXPECT_EQ(argv_in_golden_form(*record, tmp.str()), golden_stagehost_argv());
+}
+
+TEST_F(LauncherProgram, QuittingWithoutPlaySavesAndStartsNothing) {
+    ProcessResult r = start({{"QTB_SCRIPT", "wait:2;quit"}, {"QTB_TEST_HIDDEN", ""}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(record_path()));
+    EXPECT_NE(read_file(mods_ini()).find("settings_version=12\n"), std::string::npos);
+}
+
+TEST_F(LauncherProgram, WithoutAWindowTheLauncherIsUnavailable) {
+    ProcessResult r = start({{"SDL_VIDEO_DRIVER", "dummy"}});
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find("lumora unavailable\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(mods_ini()));
+    EXPECT_FALSE(fs::exists(record_path()));
+}
+
+}  // namespace
