@@ -235,10 +235,10 @@ NDS_LIVE_INLINE void nds_live_set_thumb(uint32_t v)
         g_cpu.cpsr &= ~NDS_LIVE_THUMB_BIT;
 }
 
-/* After a native call: true when the region function must return at once (unwinding,
- * or the call came back elsewhere and stagehost took over in tail position). Otherwise
- * the instruction at the return address runs next, after a tick of 0 when the call
- * came back at or past the fast limit. */
+/* After a native call the region function returns at once when unwinding, and hands the
+ * return address to stagehost in tail position when the call came back elsewhere.
+ * Otherwise the instruction at the return address runs next, after a tick of 0 when the
+ * call came back at or past the fast limit. */
 #define NDS_LIVE_AFTER_NATIVE_CALL(return_address)                        \
     do {                                                                   \
         if (NDS_LIVE_UNLIKELY(g_nds_unwinding != 0u))                      \

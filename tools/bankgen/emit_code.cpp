@@ -200,9 +200,9 @@ std::string cell_name(const ArmInstruction& in, LinkSiteKind kind) {
     return "_lnk_" + guest_address_text(in.address) + "_" + static_cast<char>(kind);
 }
 
-// The steps of a taken transfer after its r15 store, ending the block (or, for BL and
-// BLX, falling through to the instruction at the return address). The region and the
-// plan name the tail call of a branch to another region.
+// The steps of a taken transfer, from its r15 store on, ending the block (or, for BL and
+// BLX, falling through to the instruction at the return address); f is the fetch cost
+// that only the jump-table ADD keeps.
 std::string taken_transfer(const BankPlan& plan, const PlannedInstruction& planned, const std::string& f) {
     const ArmInstruction& in = planned.instruction;
     const std::string pc = u32_literal(in.address);
