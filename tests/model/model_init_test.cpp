@@ -155,6 +155,31 @@ TEST_F(ModelInitTest, DsHost) {
     model_write_back(nullptr, &out);
 }
 
+// A new user: nothing in the data folder, nothing remembered. The shell offers its
+// Zelvane.nds all the same; the window says that no ROM is loaded.
+TEST_F(ModelInitTest, ANewUserWithoutARomSeesNoRomLoaded) {
+    LauncherModSettings shell_settings;
+    shell_settings.settings_path = work_ / "mods.ini";
+    shell_settings.default_bios_folder = root_.path() / "bios";
+    MeridoLauncherCModHost mod_host;
+    fill_mod_host_table(&mod_host, &shell_settings);
+    LauncherUserSettings block;
+    fill_settings_block_defaults(&block);
+    MeridoLauncherCHostConfig ds;
+    fill_ds_host_config(&ds, &shell_settings, &mod_host, &block, "Console MAC: test");
+    fs::create_directories(root_.path() / "data");
+    const fs::path offered = find_default_rom(root_.path() / "data", "");
+
+    auto m = init(&ds, &block, offered.c_str());
+    EXPECT_FALSE(m->content_selected);
+    EXPECT_STREQ(m->content_path, "");
+    EXPECT_STREQ(m->content_display_name, "(none)");
+    EXPECT_STREQ(m->content_note, "");
+    char status[64];
+    model_rom_status_text(m.get(), status, sizeof status);
+    EXPECT_STREQ(status, "No ROM loaded");
+}
+
 TEST_F(ModelInitTest, ClampsAndRepairs) {
     static const char* const kShortcuts[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
     static const char* const kDisplays[20] = {"d"};
@@ -540,13 +565,13 @@ TEST_F(ModelInitTest, ContentSelectionOrder) {
          },
          "", other},
         {"a folder as the default is never taken", [] {}, path_of("folder.nds"), other},
-        {"nothing remembered: the default anyway",
+        {"nothing remembered, a default that is not there: nothing",
          [&] {
              fs::remove(work_ / "rom.cfg");
              fs::remove(work_ / "game.cfg");
              fs::remove(exe_ / "disc.cfg");
          },
-         path_of("gone.nds"), path_of("gone.nds")},
+         path_of("gone.nds"), ""},
         {"nothing remembered, a folder: nothing", [] {}, path_of("folder.nds"), ""},
         {"nothing at all", [] {}, "", ""},
     };
@@ -558,10 +583,20 @@ TEST_F(ModelInitTest, ContentSelectionOrder) {
         EXPECT_EQ(m->content_selected, !c.selected.empty());
         EXPECT_FALSE(m->content_locked);
     }
-    // The default that does not open is still selected, with its note.
+    // A default that is not there shows as no ROM at all, not as an unreadable one.
     auto m = init(&host, nullptr, path_of("gone.nds").c_str());
+    EXPECT_EQ(m->content_verdict, kVerdictNone);
+    EXPECT_STREQ(m->content_display_name, "(none)");
+    char status[64];
+    model_rom_status_text(m.get(), status, sizeof status);
+    EXPECT_STREQ(status, "No ROM loaded");
+    // A remembered file that is there but unreadable is still the user's choice, and says so.
+    const std::string empty = make_file("roms/empty.nds", "");
+    remember(work_, "rom.cfg", empty);
+    m = init(&host, nullptr, path_of("gone.nds").c_str());
+    EXPECT_STREQ(m->content_path, empty.c_str());
     EXPECT_EQ(m->content_verdict, kVerdictUnreadable);
-    EXPECT_STREQ(m->content_size_text, "--");
+    fs::remove(work_ / "rom.cfg");
 
     // A locked content: the default path and no remembered file, then the lock.
     remember(work_, "rom.cfg", other);
