@@ -124,6 +124,25 @@ void PageHarness::press(ImGuiKeyChord chord) {
 
 const RecordedItem* PageHarness::find(std::string_view label) const { return imgui_recorder_find(label); }
 
+ImGuiID PageHarness::id_in_window(const char* window_name, const char* label) const {
+    ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+    return window ? ImHashStr(label, 0, window->ID) : 0;
+}
+
+const RecordedItem* PageHarness::find_id(ImGuiID id) const {
+    const std::vector<RecordedItem>& list = imgui_recorder_items();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->id == id) return &*it;
+    return nullptr;
+}
+
+bool PageHarness::click_id(ImGuiID id) {
+    const RecordedItem* item = find_id(id);
+    if (!item) return false;
+    click_at(item->rect.GetCenter());
+    return true;
+}
+
 std::vector<RecordedItem> PageHarness::find_all(std::string_view label) const {
     std::vector<RecordedItem> found;
     for (const RecordedItem& item : imgui_recorder_items())

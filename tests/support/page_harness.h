@@ -58,6 +58,11 @@ public:
     void press(ImGuiKeyChord chord);
 
     const RecordedItem* find(std::string_view label) const;   // newest item with the label
+    // Widgets that report no label (combos, child regions) are found by id: the id a
+    // label gets at the top of the named window.
+    ImGuiID id_in_window(const char* window_name, const char* label) const;
+    const RecordedItem* find_id(ImGuiID id) const;
+    bool click_id(ImGuiID id);
     std::vector<RecordedItem> find_all(std::string_view label) const;
     const std::vector<RecordedItem>& items() const;
 
