@@ -35,6 +35,9 @@ PageHarness::PageHarness(ImVec2 display, const char* console_id) : theme(select_
     apply_launcher_theme(theme, font_file("LatoLatin-Regular.ttf").c_str(), font_file("NotoSansJP-Subset.ttf").c_str(),
                          font_file("NotoSansSymbols2-Regular.ttf").c_str(),
                          font_file("OpenMoji-black-glyf.ttf").c_str(), 1.0f);
+    // Shapes without their anti-aliasing fringe, so drawn pictures measure exactly.
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
     imgui_recorder_start(context_);
     current_theme = &theme;
     current_commit_job = &commit_job;
@@ -72,6 +75,7 @@ void PageHarness::frame(const std::function<void()>& input) {
     io.DeltaTime = 1.0f / 60.0f;
     if (input) input();
     ImGui::NewFrame();
+    if (capture_text_) ImGui::LogToBuffer();
     if (in_window_) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
@@ -80,6 +84,10 @@ void PageHarness::frame(const std::function<void()>& input) {
         ImGui::End();
     } else if (drawer_) {
         drawer_();
+    }
+    if (capture_text_) {
+        text_ = ImGui::GetCurrentContext()->LogBuffer.c_str();
+        ImGui::LogFinish();
     }
     ImGui::Render();
     update_headless_textures();
@@ -123,6 +131,21 @@ void PageHarness::press(ImGuiKeyChord chord) {
 }
 
 const RecordedItem* PageHarness::find(std::string_view label) const { return imgui_recorder_find(label); }
+
+std::vector<ImRect> PageHarness::image_rects(ImTextureID texture) const {
+    std::vector<ImRect> rects;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return rects;
+    for (const ImDrawList* list : data->CmdLists)
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback || cmd.GetTexID() != texture) continue;
+            ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+            for (unsigned i = 0; i < cmd.ElemCount; ++i)
+                box.Add(list->VtxBuffer[int(cmd.VtxOffset + list->IdxBuffer[int(cmd.IdxOffset + i)])].pos);
+            rects.push_back(box);
+        }
+    return rects;
+}
 
 ImGuiID PageHarness::id_in_window(const char* window_name, const char* label) const {
     ImGuiWindow* window = ImGui::FindWindowByName(window_name);

@@ -57,6 +57,16 @@ public:
     // frames.
     void press(ImGuiKeyChord chord);
 
+    // The text the last frame drew through Dear ImGui's text functions (labels, Text,
+    // wrapped text; not what goes straight to a draw list), once capture is on. Capturing
+    // draws clipped items too.
+    void capture_text(bool on) { capture_text_ = on; }
+    const std::string& text() const { return text_; }
+    bool drew_text(std::string_view part) const { return text_.find(part) != std::string::npos; }
+
+    // Where the last frame drew pictures of a texture (draw commands that use it).
+    std::vector<ImRect> image_rects(ImTextureID texture) const;
+
     const RecordedItem* find(std::string_view label) const;   // newest item with the label
     // Widgets that report no label (combos, child regions) are found by id: the id a
     // label gets at the top of the named window.
@@ -77,6 +87,8 @@ private:
     ImGuiContext* context_ = nullptr;
     std::function<void()> drawer_;
     bool in_window_ = true;
+    bool capture_text_ = false;
+    std::string text_;
 };
 
 }  // namespace testing_support
