@@ -2,16 +2,12 @@
 // land at each width (recorded rectangles), which sections a console shows, and the
 // identity section's name on its way to mods.ini.
 #include "lumora/model/console_profiles.h"
-#include "lumora/model/model_init.h"
 #include "lumora/model/model_players.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/section_registry.h"
 #include "model/model_test_support.h"
 #include "pages_test_support.h"
-#include "shell/enhancements.h"
-#include "shell/host_config.h"
-#include "shell/shell_main.h"
 #include "support/page_harness.h"
 
 #include <gtest/gtest.h>
@@ -204,24 +200,12 @@ TEST(SettingsLayout, NarrowViewsStackBothColumnsGrown) {
 class IdentityName : public model_test::WorkingFolderTest {};
 
 TEST_F(IdentityName, ANameTypedThereReachesModsIni) {
-    LauncherModSettings settings;
-    settings.settings_path = root_.path() / "config/mods.ini";
-    settings.default_bios_folder = root_.path() / "bios";
-    load_launcher_settings(&settings);
-    LauncherUserSettings block;
-    fill_settings_block_defaults(&block);
-    LauncherUserSettings defaults = block;
-    copy_settings_to_block(settings, &block);
-    MeridoLauncherCModHost mod_host;
-    fill_mod_host_table(&mod_host, &settings);
-    MeridoLauncherCHostConfig host;
-    fill_ds_host_config(&host, &settings, &mod_host, &defaults, "Console MAC: test");
-    auto m = std::make_unique<LauncherModel>();
-    model_init(m.get(), &block, &host, "");
+    pages_test::DsShellModel ds(root_.path(), "");
+    LauncherModel* m = ds.model.get();
     ASSERT_STREQ(m->settings.player_name, "corvale");
 
     PageHarness page;
-    page.draw_launcher(m.get());
+    page.draw_launcher(m);
     page.step(2);
     ASSERT_TRUE(page.click(kIdentityName));
     page.press(ImGuiMod_Ctrl | ImGuiKey_A);
@@ -229,9 +213,7 @@ TEST_F(IdentityName, ANameTypedThereReachesModsIni) {
     page.press(ImGuiKey_Enter);
     EXPECT_STREQ(m->settings.player_name, "Mira");
 
-    model_write_back(m.get(), &block);
-    copy_settings_from_block(block, "", &settings);
-    ASSERT_TRUE(save_launcher_settings(&settings)) << settings.error_text;
-    const std::string saved = testing_support::read_file(settings.settings_path);
+    ASSERT_TRUE(ds.save_after_window("")) << ds.settings.error_text;
+    const std::string saved = testing_support::read_file(ds.settings.settings_path);
     EXPECT_NE(saved.find("\nplayer_name=Mira\n"), std::string::npos) << saved;
 }
