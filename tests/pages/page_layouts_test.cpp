@@ -169,10 +169,13 @@ TEST(SettingsLayout, HotkeysStackUnderSystemOnPsxAndGoLastOnGba) {
 
 TEST(SettingsLayout, NarrowViewsStackBothColumnsGrown) {
     auto m = ds_model();
+    m->saves_runtime_config = true;
     PageHarness page(ImVec2(700.0f, 880.0f));
+    page.capture_text(true);
     page.draw_in_window([&] { draw_settings_view(m.get(), page.theme); });
     page.step(3);
     EXPECT_FALSE(settings_two_columns);
+    EXPECT_TRUE(page.drew_text("Changes are saved when you press Play or close the launcher."));
     const ImRect video = extent_of_window(page, "set_l");
     const ImRect audio = extent_of_window(page, "set_r");
     EXPECT_FLOAT_EQ(video.Min.x, audio.Min.x);
