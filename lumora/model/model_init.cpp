@@ -439,10 +439,9 @@ bool names_folder(const char* path) {
 }
 
 void select_first_content(LauncherModel* m, const MeridoLauncherCHostConfig& h, const char* default_path) {
-    // A folder given as the default is never selected; the empty selection stands instead.
-    const char* fallback = names_folder(default_path) ? nullptr : default_path;
     if (h.content_locked) {
-        model_select_content(m, fallback);
+        // A folder given as the default is never selected; the empty selection stands instead.
+        model_select_content(m, names_folder(default_path) ? nullptr : default_path);
     } else if (regular_file_opens(default_path)) {
         model_select_content(m, default_path);
     } else {
@@ -451,7 +450,10 @@ void select_first_content(LauncherModel* m, const MeridoLauncherCHostConfig& h, 
         bool found = resolve_remembered_path(named, remembered);
         for (const char* name : {"rom.cfg", "disc.cfg"})
             if (!found && !(named && std::strcmp(named, name) == 0)) found = resolve_remembered_path(name, remembered);
-        model_select_content(m, found ? remembered : fallback);
+        // A suggested default that is not there was never the user's choice: without a
+        // remembered file the selection stays empty ("No ROM loaded") rather than showing
+        // a file nobody picked as unreadable.
+        model_select_content(m, found ? remembered : nullptr);
     }
     m->content_locked = h.content_locked;
     m->locked_content_name = h.locked_content_name;

@@ -2,49 +2,21 @@
 // view draws its title and nothing else; each modal draws nothing; none of the modals can
 // open in the DS configuration.
 //
-//   1. Views and tabs     dashboard, settings, Mods tabs, assist tools
+//   1. Views and tabs     Mods tabs, assist tools
 //   2. Modals             setup wizard, the four netplay modals of the pages
 //   3. Footer and mods    the lobby browser's footer actions, mod_feature_visible
-//   4. Registry           find_section
-//   5. Page globals       shader presets, init_launcher_page_globals
-#include "lumora/model/content_identification.h"
+//   4. Page globals       shader presets, init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/cover_cache.h"
+#include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
-#include "lumora/pages/section_registry.h"
-#include "lumora/window/game_file_pickers.h"
-#include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
-#include "imgui.h"
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 // ---- 1. Views and tabs -----------------------------------------------------------------
-
-// Placeholder: the section layout comes later; until then the game section's title, the
-// file that PLAY starts and a button to choose another.
-void draw_dashboard_view(LauncherModel* model, const LauncherTheme& theme, int /*width*/) {
-    if (!model) return;
-    draw_section_header(translate_text("GAME"));
-    ImGui::TextColored(theme.text, "%s", model->content_display_name[0] ? model->content_display_name : "(none)");
-    char status[256];
-    model_rom_status_text(model, status, sizeof status);
-    ImGui::TextColored(theme.text_muted, "%s", status);
-    ImGui::Spacing();
-    char label[64];
-    std::snprintf(label, sizeof label, "%s %s###browse_rom", translate_text("Browse For"),
-                  translate_text(model->media_noun && *model->media_noun ? model->media_noun : "ROM"));
-    if (ImGui::Button(label, ImVec2(300.0f, 34.0f))) request_rom_picker_for_profile(model);
-}
-
-// Placeholder: the settings sections.
-void draw_settings_view(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
-    draw_section_header(translate_text("SETTINGS"));
-}
 
 // Placeholder: the Features tab of the Mods view.
 void draw_mod_features(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
@@ -81,12 +53,7 @@ int mod_feature_visible(const MeridoLauncherCModHost*, const MeridoLauncherCModF
     return feature != nullptr;
 }
 
-// ---- 4. Registry -----------------------------------------------------------------------
-
-// Placeholder: no section is registered yet, so the Controller view draws nothing.
-const LauncherSection* find_section(const char* const*, const char*, LauncherModel*) { return nullptr; }
-
-// ---- 5. Page globals -------------------------------------------------------------------
+// ---- 4. Page globals -------------------------------------------------------------------
 
 namespace {
 
@@ -100,4 +67,8 @@ std::vector<std::string> shader_preset_list;
 void init_launcher_page_globals() {
     shader_preset_list.clear();
     game_panel_cover_cache = CoverCache{};
+    dashboard_compact_game = false;
+    dashboard_save_in_column = false;
+    dashboard_body_height = 0.0f;
+    settings_two_columns = true;
 }

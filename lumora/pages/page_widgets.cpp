@@ -9,18 +9,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-const LauncherTheme& theme_in_use() {
+const LauncherTheme& page_theme() {
     if (current_theme) return *current_theme;
     static const LauncherTheme fallback = select_launcher_theme(nullptr);
     return fallback;
 }
 
-}  // namespace
-
 void draw_section_header(const char* title) {
-    const LauncherTheme& theme = theme_in_use();
+    const LauncherTheme& theme = page_theme();
     const ImU32 colour = ImGui::GetColorU32(theme_colour(theme, 10));
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float h = ImGui::GetTextLineHeight();

@@ -1,6 +1,10 @@
 // Widgets the launcher pages share.
 #pragma once
 #include "lumora/window/textures.h"
+#include "lumora/window/theme.h"
+
+// The theme of the running frame loop, or the default palette before one is published.
+const LauncherTheme& page_theme();
 
 // The heading at the top of a section, in the current theme's heading colour; the title
 // is drawn as given (callers translate it).

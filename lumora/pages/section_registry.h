@@ -14,5 +14,22 @@ struct LauncherSection {
     void (*draw)(LauncherModel* model, const LauncherTheme& theme);
 };
 
+// The registry, ended by a row whose id is null.
+extern const LauncherSection launcher_sections[];
+
 // The registry row of id when the id is in the null-ended list and the row is available.
 const LauncherSection* find_section(const char* const* id_list, const char* id, LauncherModel* model);
+// False for a null row, true for a row without a test, else the test's answer.
+bool launcher_section_available(const LauncherSection* section, LauncherModel* model);
+// The row with that id whatever the profile and the model; null for a null or unknown id.
+const LauncherSection* find_launcher_section(const char* id);
+const LauncherSection* launcher_section_table();
+const char* ui_backend_name();   // "Dear ImGui"
+
+// Availability tests of the registry rows.
+bool identity_section_available(LauncherModel* model);
+bool save_section_available(LauncherModel* model);
+bool system_section_available(LauncherModel* model);
+bool input_section_available(LauncherModel* model);
+bool solar_section_available(LauncherModel* model);
+bool tpak_section_available(LauncherModel* model);

@@ -8,10 +8,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-// Reads width and height from the file's header without decoding it.
-bool probe_image(const char* path, int* width, int* height) {
+bool read_image_size(const char* path, int* width, int* height) {
+    if (!path || !path[0] || !width || !height) return false;
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     int channels = 0;
@@ -20,13 +18,15 @@ bool probe_image(const char* path, int* width, int* height) {
     return ok;
 }
 
+namespace {
+
 // RGBA pixels of an image whose size passes texture_size_allowed; the header decides
 // before any pixel memory is committed, and the decoded size is checked again in case
 // the file changed in between.
 stbi_uc* decode_capped(const char* path, int max_side, int* width, int* height) {
     if (!path || !path[0]) return nullptr;
     int w = 0, h = 0, channels = 0;
-    if (!probe_image(path, &w, &h) || !texture_size_allowed(w, h, max_side)) return nullptr;
+    if (!read_image_size(path, &w, &h) || !texture_size_allowed(w, h, max_side)) return nullptr;
     FILE* f = std::fopen(path, "rb");
     if (!f) return nullptr;
     stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);

@@ -11,6 +11,8 @@ struct LauncherTexture {
 };
 
 LauncherTexture load_texture(const char* path);
+// The image's width and height from its file header, without decoding any pixel.
+bool read_image_size(const char* path, int* width, int* height);
 LauncherTexture load_texture_keyed(const char* path, int tolerance);   // negative counts as 0
 void delete_texture(LauncherTexture* texture);
 unsigned char* load_rgba_pixels(const char* path, int* width, int* height);  // malloc'd RGBA or null

@@ -1,7 +1,8 @@
 // The launcher program as a user runs it: a copy of it in a release folder beside the
 // stand-in stagehost and an empty game.toml, the fixture ROM as Zelvane.nds in the data
 // folder, a home of its own, under the test X server. Its own debug automation drives it.
-#include "shell/shell_env.h"
+#include "launcher_program.h"
+#include "support/dashboard_geometry.h"
 
 #include <stb_image.h>
 
@@ -16,10 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace shell_env;
-using testing_support::ProcessOptions;
+using launcher_program::LauncherProgram;
 using testing_support::ProcessResult;
 using testing_support::read_file;
-using testing_support::run_process;
 
 const char* const kBootMarkers[] = {
     "lum:run_window:enter",  "lum:platform_open:begin", "lum:platform_open:window+gl_ready",
@@ -29,33 +29,7 @@ const char* const kBootMarkers[] = {
     "lum:platform_closed",
 };
 
-// The PLAY button's centre in a 1,100 x 880 window: the footer row starts 23.75 px under the
-// footer, which follows the body at 880 - 24 (padding) - 92 + 8 (item spacing) = 772; PLAY
-// is 210 x 46 against the right padding of 24.
-constexpr int kPlayX = 1100 - 24 - 105, kPlayY = 772 + 24 + 23;
-
-class LauncherProgram : public ShellEnvTest {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        ShellEnvTest::SetUp();
-        set_up_game();
-        launcher = release / "launcher";
-        fs::copy_file(ZVN_LAUNCHER, launcher);
-        fs::permissions(launcher, fs::perms::owner_all);
-        fs::create_directory_symlink(ZVN_ASSETS_DIR, release / "assets");
-    }
-
-    ProcessResult start(std::map<std::string, std::optional<std::string>> env) {
-        ProcessOptions options;
-        options.env = std::move(env);
-        options.cwd = tmp.str();
-        options.timeout_seconds = 90;
-        return run_process({launcher.string()}, options);
-    }
-
-    fs::path launcher;
-};
+constexpr int kPlayX = dashboard_geometry::kPlay.x, kPlayY = dashboard_geometry::kPlay.y;
 
 TEST_F(LauncherProgram, SmokeFramesCloseWithTheBootMarkersInOrder) {
     ProcessResult r = start({{"QTB_SMOKE_FRAMES", "3"}, {"QTB_BOOT_TIMING", "1"}});

@@ -24,6 +24,22 @@ namespace {
 
 class ModelInitTest : public WorkingFolderTest {
 protected:
+    // The DS shell's records, filled as the shell fills them before the window.
+    struct DsShell {
+        LauncherModSettings settings;
+        MeridoLauncherCModHost mod_host;
+        LauncherUserSettings block, defaults;
+        MeridoLauncherCHostConfig config;
+    };
+    void fill_ds_shell(DsShell& ds) {
+        ds.settings.settings_path = work_ / "mods.ini";
+        ds.settings.default_bios_folder = root_.path() / "bios";
+        fill_mod_host_table(&ds.mod_host, &ds.settings);
+        fill_settings_block_defaults(&ds.block);
+        fill_settings_block_defaults(&ds.defaults);
+        fill_ds_host_config(&ds.config, &ds.settings, &ds.mod_host, &ds.defaults, "Console MAC: test");
+    }
+
     std::unique_ptr<LauncherModel> init(const MeridoLauncherCHostConfig* host, const LauncherUserSettings* block,
                                         const char* default_path = nullptr) {
         auto m = std::make_unique<LauncherModel>();
@@ -83,19 +99,14 @@ TEST_F(ModelInitTest, WithoutAHost) {
 
 // The DS game's own configuration and settings block, as the shell hands them over.
 TEST_F(ModelInitTest, DsHost) {
-    LauncherModSettings shell_settings;
-    shell_settings.settings_path = work_ / "mods.ini";
-    shell_settings.default_bios_folder = root_.path() / "bios";
-    MeridoLauncherCModHost mod_host;
-    fill_mod_host_table(&mod_host, &shell_settings);
-    LauncherUserSettings block;
-    fill_settings_block_defaults(&block);
+    DsShell shell;
+    fill_ds_shell(shell);
+    LauncherModSettings& shell_settings = shell.settings;
+    MeridoLauncherCModHost& mod_host = shell.mod_host;
+    LauncherUserSettings& block = shell.block;
+    const MeridoLauncherCHostConfig& ds = shell.config;
     block.renderer_index = 2;  // Software
     block.rewind_interval = 30;
-    LauncherUserSettings defaults;
-    fill_settings_block_defaults(&defaults);
-    MeridoLauncherCHostConfig ds;
-    fill_ds_host_config(&ds, &shell_settings, &mod_host, &defaults, "Console MAC: test");
     const std::string rom = make_file("data/Zelvane.nds", testing_support::read_file(fixture_path("rom/Zelvane.nds")));
 
     auto m = init(&ds, &block, rom.c_str());
@@ -153,6 +164,24 @@ TEST_F(ModelInitTest, DsHost) {
     model_write_back(m.get(), nullptr);
     EXPECT_EQ(fs::exists(work_ / "rom.cfg"), *supported_rom_sha1() != '\0');
     model_write_back(nullptr, &out);
+}
+
+// A new user: nothing in the data folder, nothing remembered. The shell offers its
+// Zelvane.nds all the same; the window says that no ROM is loaded.
+TEST_F(ModelInitTest, ANewUserWithoutARomSeesNoRomLoaded) {
+    DsShell shell;
+    fill_ds_shell(shell);
+    fs::create_directories(root_.path() / "data");
+    const fs::path offered = find_default_rom(root_.path() / "data", "");
+
+    auto m = init(&shell.config, &shell.block, offered.c_str());
+    EXPECT_FALSE(m->content_selected);
+    EXPECT_STREQ(m->content_path, "");
+    EXPECT_STREQ(m->content_display_name, "(none)");
+    EXPECT_STREQ(m->content_note, "");
+    char status[64];
+    model_rom_status_text(m.get(), status, sizeof status);
+    EXPECT_STREQ(status, "No ROM loaded");
 }
 
 TEST_F(ModelInitTest, ClampsAndRepairs) {
@@ -540,13 +569,13 @@ TEST_F(ModelInitTest, ContentSelectionOrder) {
          },
          "", other},
         {"a folder as the default is never taken", [] {}, path_of("folder.nds"), other},
-        {"nothing remembered: the default anyway",
+        {"nothing remembered, a default that is not there: nothing",
          [&] {
              fs::remove(work_ / "rom.cfg");
              fs::remove(work_ / "game.cfg");
              fs::remove(exe_ / "disc.cfg");
          },
-         path_of("gone.nds"), path_of("gone.nds")},
+         path_of("gone.nds"), ""},
         {"nothing remembered, a folder: nothing", [] {}, path_of("folder.nds"), ""},
         {"nothing at all", [] {}, "", ""},
     };
@@ -558,10 +587,20 @@ TEST_F(ModelInitTest, ContentSelectionOrder) {
         EXPECT_EQ(m->content_selected, !c.selected.empty());
         EXPECT_FALSE(m->content_locked);
     }
-    // The default that does not open is still selected, with its note.
+    // A default that is not there shows as no ROM at all, not as an unreadable one.
     auto m = init(&host, nullptr, path_of("gone.nds").c_str());
+    EXPECT_EQ(m->content_verdict, kVerdictNone);
+    EXPECT_STREQ(m->content_display_name, "(none)");
+    char status[64];
+    model_rom_status_text(m.get(), status, sizeof status);
+    EXPECT_STREQ(status, "No ROM loaded");
+    // A remembered file that is there but unreadable is still the user's choice, and says so.
+    const std::string empty = make_file("roms/empty.nds", "");
+    remember(work_, "rom.cfg", empty);
+    m = init(&host, nullptr, path_of("gone.nds").c_str());
+    EXPECT_STREQ(m->content_path, empty.c_str());
     EXPECT_EQ(m->content_verdict, kVerdictUnreadable);
-    EXPECT_STREQ(m->content_size_text, "--");
+    fs::remove(work_ / "rom.cfg");
 
     // A locked content: the default path and no remembered file, then the lock.
     remember(work_, "rom.cfg", other);

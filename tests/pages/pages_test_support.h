@@ -1,12 +1,18 @@
 // What the page tests share: a zero-filled model with a selected ROM, as the window's
-// drawers and the PLAY road see it.
+// drawers and the PLAY road see it, and the model the DS shell builds for its window.
 #pragma once
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/model_init.h"
+#include "shell/enhancements.h"
+#include "shell/host_config.h"
+#include "shell/shell_main.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace pages_test {
 
@@ -26,5 +32,36 @@ inline std::unique_ptr<LauncherModel> make_ds_model(MeridoLauncherCModHost* mod_
     m->mod_host = mod_host;
     return m;
 }
+
+// The DS shell's road up to the window: mods.ini under home, the settings block, the mod
+// host table, the host configuration and the model built from them with a default ROM.
+struct DsShellModel {
+    DsShellModel(const std::filesystem::path& root, const std::string& default_rom) {
+        settings.settings_path = root / "home/.config/ZelvaneMerido/mods.ini";
+        settings.default_bios_folder = root / "data/bios";
+        load_launcher_settings(&settings);
+        fill_settings_block_defaults(&block);
+        defaults = block;
+        copy_settings_to_block(settings, &block);
+        fill_mod_host_table(&mod_host, &settings);
+        note = console_identity_note(settings.settings_path, settings.default_bios_folder, true);
+        fill_ds_host_config(&host, &settings, &mod_host, &defaults, note.c_str());
+        model = std::make_unique<LauncherModel>();
+        model_init(model.get(), &block, &host, default_rom.c_str());
+    }
+    // What main does when the window closes: the block back, then mods.ini saved.
+    bool save_after_window(const char* chosen_rom) {
+        model_write_back(model.get(), &block);
+        copy_settings_from_block(block, chosen_rom, &settings);
+        return save_launcher_settings(&settings);
+    }
+
+    LauncherModSettings settings;
+    LauncherUserSettings block{}, defaults{};
+    MeridoLauncherCModHost mod_host{};
+    MeridoLauncherCHostConfig host{};
+    std::string note;
+    std::unique_ptr<LauncherModel> model;
+};
 
 }  // namespace pages_test

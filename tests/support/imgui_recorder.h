@@ -1,5 +1,6 @@
 // Records every item Dear ImGui adds, through its test-engine hooks, so page tests can
-// ask what was drawn: labels, rectangles and status flags.
+// ask what was drawn: ids, labels, rectangles, status flags, whether the item was disabled
+// and the window it went into.
 #pragma once
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -13,6 +14,8 @@ struct RecordedItem {
     std::string label;
     ImRect rect;
     ImGuiItemStatusFlags flags = 0;
+    bool disabled = false;      // drawn inside BeginDisabled
+    std::string window;         // name of the window (or child) it was added to
     int frame = 0;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "imgui.h"
 #include "glyph_test_support.h"
+#include "support/headless_textures.h"
 
 #include <functional>
 #include <string>
@@ -19,12 +20,7 @@ public:
         io.BackendRendererName = "headless";
     }
     ~HeadlessGui() {
-        // Textures still alive go the way a renderer shutdown would take them.
-        for (ImTextureData* tex : ImGui::GetPlatformIO().Textures)
-            if (tex->RefCount == 1) {
-                tex->SetTexID(ImTextureID_Invalid);
-                tex->SetStatus(ImTextureStatus_Destroyed);
-            }
+        testing_support::release_headless_textures();
         ImGui::DestroyContext(ctx_);
     }
     HeadlessGui(const HeadlessGui&) = delete;
@@ -44,19 +40,7 @@ public:
         update_textures();
     }
 
-    static void update_textures() {
-        for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
-            if (tex->Status == ImTextureStatus_WantCreate) {
-                tex->SetTexID(ImTextureID(tex->UniqueID + 1));
-                tex->SetStatus(ImTextureStatus_OK);
-            } else if (tex->Status == ImTextureStatus_WantUpdates) {
-                tex->SetStatus(ImTextureStatus_OK);
-            } else if (tex->Status == ImTextureStatus_WantDestroy && tex->UnusedFrames > 0) {
-                tex->SetTexID(ImTextureID_Invalid);
-                tex->SetStatus(ImTextureStatus_Destroyed);
-            }
-        }
-    }
+    static void update_textures() { testing_support::update_headless_textures(); }
 
 private:
     ImGuiContext* ctx_ = nullptr;

@@ -22,10 +22,12 @@ const RecordedItem* imgui_recorder_find(std::string_view label) {
     return nullptr;
 }
 
-void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastItemData*) {
+void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, ImGuiID id, const ImRect& bb, const ImGuiLastItemData* data) {
     RecordedItem item;
     item.id = id;
     item.rect = bb;
+    item.disabled = data && (data->ItemFlags & ImGuiItemFlags_Disabled) != 0;
+    if (ctx && ctx->CurrentWindow) item.window = ctx->CurrentWindow->Name;
     item.frame = ctx ? ctx->FrameCount : 0;
     items().push_back(item);
 }

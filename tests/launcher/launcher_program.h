@@ -1,0 +1,44 @@
+// The launcher program as a user runs it: a copy of it in a release folder beside the
+// stand-in stagehost and an empty game.toml, the fixture ROM as Zelvane.nds in the data
+// folder, a home of its own, under the test X server.
+#pragma once
+#include "shell/shell_env.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace launcher_program {
+
+namespace fs = std::filesystem;
+using namespace shell_env;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::run_process;
+
+class LauncherProgram : public ShellEnvTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ShellEnvTest::SetUp();
+        set_up_game();
+        launcher = release / "launcher";
+        fs::copy_file(ZVN_LAUNCHER, launcher);
+        fs::permissions(launcher, fs::perms::owner_all);
+        fs::create_directory_symlink(ZVN_ASSETS_DIR, release / "assets");
+    }
+
+    ProcessResult start(std::map<std::string, std::optional<std::string>> env) {
+        ProcessOptions options;
+        options.env = std::move(env);
+        options.cwd = tmp.str();
+        options.timeout_seconds = 90;
+        return run_process({launcher.string()}, options);
+    }
+
+    fs::path launcher;
+};
+
+}  // namespace launcher_program
