@@ -13,6 +13,7 @@
  *   4. Netplay host table      MeridoLauncherCNetplayHost and the records it fills
  *   5. Entry point             RunWindowResult, run_window (C++ only)
  *   6. Layout checks
+ *   7. In-game overlay menu    RuntimeMenu and its records, codes and operations
  */
 #pragma once
 #include <stddef.h>
@@ -888,4 +889,180 @@ MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayMatchOffer) == 204);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCNetplayMatchOffer, latency_ms) == 196);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayAddress) == 128);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayChat) == 4 * sizeof(void*));
+#undef MERIDO_LAUNCHER_C_LAYOUT
+
+/* ---- 7. In-game overlay menu ----------------------------------------------------------
+ *
+ * A settings menu a game runtime draws over the running game (lumora/overlay). The menu
+ * keeps no setting values: every value, text and action goes through the callbacks of
+ * RuntimeMenuDesc, the host's user data first. Every operation takes the menu first and
+ * does nothing, or gives 0, null or an empty text, for a null menu. Nothing here throws;
+ * a failed allocation gives a null menu. One thread uses a menu; callbacks run inside the
+ * call that causes them and may call any operation but runtime_menu_destroy. */
+
+typedef struct RuntimeMenu RuntimeMenu;
+
+/* Item kinds. Any other value is stepped like a Range and shown as a number. */
+typedef uint32_t RuntimeMenuItemKind;
+enum {
+    RUNTIME_MENU_TOGGLE = 0,
+    RUNTIME_MENU_RANGE = 1,
+    RUNTIME_MENU_CHOICE = 2,
+    RUNTIME_MENU_ACTION = 3,
+    RUNTIME_MENU_TEXT = 4
+};
+
+/* Input codes for runtime_menu_input. */
+typedef enum RuntimeMenuInput {
+    RUNTIME_MENU_INPUT_MENU = 0,
+    RUNTIME_MENU_INPUT_BACK = 1,
+    RUNTIME_MENU_INPUT_UP = 2,
+    RUNTIME_MENU_INPUT_DOWN = 3,
+    RUNTIME_MENU_INPUT_LEFT = 4,
+    RUNTIME_MENU_INPUT_RIGHT = 5,
+    RUNTIME_MENU_INPUT_ACCEPT = 6
+} RuntimeMenuInput;
+
+/* Size of the label and value texts of a row, and of runtime_menu_value_text's output. */
+#define RUNTIME_MENU_ROW_TEXT 96
+
+/* One setting, owned by the caller; the menu keeps a pointer to the caller's array. */
+typedef struct RuntimeMenuItem {
+    const char* id;                  /* stable id, e.g. "system.quit" */
+    const char* path;                /* "Section" or "Section/Level/..."; null or "" = "Settings" */
+    const char* label;
+    const char* help;
+    RuntimeMenuItemKind kind;
+    int min, max, step;              /* Range bounds and step; Choice bounds without values */
+    const char* const* choice_names; /* null shows a Choice as a number */
+    size_t choice_count;             /* 0 = max - min + 1 */
+    const int* choice_values;        /* null: entry i is min + i */
+} RuntimeMenuItem;
+
+/* The menu's description, copied whole by runtime_menu_create; what it points to must
+ * outlive the menu. Every callback may be null. */
+typedef struct RuntimeMenuDesc {
+    const char* title;               /* null = "Settings" */
+    const char* subtitle;
+    const RuntimeMenuItem* items;
+    size_t item_count;
+    void* user;
+    int (*get_value)(void* user, const RuntimeMenuItem* item, int* out);
+    int (*set_value)(void* user, const RuntimeMenuItem* item, int value);
+    int (*run_action)(void* user, const RuntimeMenuItem* item);
+    int (*is_enabled)(void* user, const RuntimeMenuItem* item);   /* 0 = row disabled */
+    void (*changed)(void* user);                                  /* a value or text was stored */
+    void (*open_changed)(void* user, int open);
+    int (*get_text)(void* user, const RuntimeMenuItem* item, char* buf, size_t size);
+    int (*set_text)(void* user, const RuntimeMenuItem* item, const char* text);
+    const char* console_id;          /* picks the renderers' palette */
+    const char* select_label;        /* null = "Select" */
+    const char* back_label;          /* null = "Back" */
+    uint32_t layout_flags;           /* bit 0: touch layout of the GUI renderer */
+    uint32_t nav_flags;              /* bit 0: the cursor skips disabled item rows */
+} RuntimeMenuDesc;
+
+/* runtime_menu_create_default's options: RuntimeMenuDesc's fields (items and item_count
+ * ignored), then the default set's choices. */
+typedef struct RuntimeMenuOptions {
+    const char* title;
+    const char* subtitle;
+    const RuntimeMenuItem* items;
+    size_t item_count;
+    void* user;
+    int (*get_value)(void* user, const RuntimeMenuItem* item, int* out);
+    int (*set_value)(void* user, const RuntimeMenuItem* item, int value);
+    int (*run_action)(void* user, const RuntimeMenuItem* item);
+    int (*is_enabled)(void* user, const RuntimeMenuItem* item);
+    void (*changed)(void* user);
+    void (*open_changed)(void* user, int open);
+    int (*get_text)(void* user, const RuntimeMenuItem* item, char* buf, size_t size);
+    int (*set_text)(void* user, const RuntimeMenuItem* item, const char* text);
+    const char* console_id;
+    const char* select_label;
+    const char* back_label;
+    uint32_t layout_flags;
+    uint32_t nav_flags;
+    uint64_t capabilities;           /* one bit per default item, bits 0-21 */
+    uint32_t view_modes;             /* bit 1: fixed widescreen entry, bit 2: adaptive entry */
+    const char* native_label;        /* null = "Native" */
+    const char* fixed_label;         /* null = "16:9 fixed" */
+    const char* adaptive_label;      /* null = "Adaptive" */
+    int window_scale_max;            /* below 1 = 8 */
+    int resolution_scale_max;        /* below 1 = 8 */
+    const RuntimeMenuItem* extra_items;  /* copied behind the defaults */
+    size_t extra_count;
+    int state_slots;                 /* below 1 = 10 */
+} RuntimeMenuOptions;
+
+/* A row of the current level, filled by runtime_menu_row_info. */
+typedef struct RuntimeMenuRow {
+    const RuntimeMenuItem* item;     /* null for a section or sub-level row */
+    char label[RUNTIME_MENU_ROW_TEXT];
+    char value[RUNTIME_MENU_ROW_TEXT];   /* empty for section and sub-level rows */
+    int enabled;
+} RuntimeMenuRow;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Life and state */
+RuntimeMenu* runtime_menu_create(const RuntimeMenuDesc* desc);
+RuntimeMenu* runtime_menu_create_default(const RuntimeMenuOptions* options);
+void runtime_menu_destroy(RuntimeMenu* menu);
+int runtime_menu_is_open(RuntimeMenu* menu);
+void runtime_menu_open(RuntimeMenu* menu);
+void runtime_menu_close(RuntimeMenu* menu);
+int runtime_menu_open_section(RuntimeMenu* menu, const char* name);
+void runtime_menu_enter_section(RuntimeMenu* menu, size_t index);
+void runtime_menu_reset(RuntimeMenu* menu);
+int runtime_menu_input(RuntimeMenu* menu, int code, int pressed, int repeat);  /* 1 = used */
+void runtime_menu_activate(RuntimeMenu* menu, int direction, int accept, int repeat);
+void runtime_menu_set_dim(RuntimeMenu* menu, float dim, float opacity);
+void runtime_menu_show_toast(RuntimeMenu* menu, const char* text);
+void runtime_menu_set_notice(RuntimeMenu* menu, const char* title, const char* text);
+int runtime_menu_has_notice(RuntimeMenu* menu);
+int runtime_menu_is_editing(RuntimeMenu* menu);
+
+/* Rows and texts */
+size_t runtime_menu_row_count(RuntimeMenu* menu);
+size_t runtime_menu_cursor(RuntimeMenu* menu);
+int runtime_menu_row_info(RuntimeMenu* menu, size_t index, RuntimeMenuRow* out);
+void runtime_menu_value_text(RuntimeMenu* menu, const RuntimeMenuItem* item, char out[RUNTIME_MENU_ROW_TEXT]);
+size_t runtime_menu_level_row_count(RuntimeMenu* menu);
+const RuntimeMenuItem* runtime_menu_row_item(RuntimeMenu* menu, size_t index, char* name, size_t size);
+int runtime_menu_enter_sublevel(RuntimeMenu* menu, size_t index);
+int runtime_menu_leave_sublevel(RuntimeMenu* menu);
+void runtime_menu_breadcrumb(RuntimeMenu* menu, char* out, size_t size);
+void runtime_menu_get_breadcrumb(RuntimeMenu* menu, char* out, size_t size);
+int runtime_menu_item_enabled(RuntimeMenu* menu, const RuntimeMenuItem* item);
+int runtime_menu_get_value(RuntimeMenu* menu, const RuntimeMenuItem* item, int* out);
+void runtime_menu_get_text(RuntimeMenu* menu, const RuntimeMenuItem* item, char* buf, size_t size);
+int runtime_menu_set_text(RuntimeMenu* menu, const RuntimeMenuItem* item, const char* text);
+size_t runtime_menu_section_item_count(RuntimeMenu* menu, size_t section);
+const RuntimeMenuItem* runtime_menu_section_item(RuntimeMenu* menu, size_t section, size_t n);
+int runtime_menu_confirm(RuntimeMenu* menu, const RuntimeMenuItem* item, const char* text);
+
+#ifdef __cplusplus
+}
+#define MERIDO_LAUNCHER_C_LAYOUT(cond) static_assert(cond, #cond)
+#else
+#define MERIDO_LAUNCHER_C_LAYOUT(cond) _Static_assert(cond, #cond)
+#endif
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuItem) == 72);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuItem, kind) == 32);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuItem, choice_names) == 48);
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuDesc) == 136);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuDesc, user) == 32);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuDesc, set_text) == 96);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuDesc, nav_flags) == 132);
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuOptions) == 208);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, nav_flags) == 132);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, capabilities) == 136);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, native_label) == 152);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, extra_items) == 184);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, state_slots) == 200);
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuRow) == 208);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuRow, enabled) == 200);
 #undef MERIDO_LAUNCHER_C_LAYOUT

@@ -5,5 +5,7 @@ int launcher_c_api_check_size(void) {
     MeridoLauncherCHostConfig config = {0};
     MeridoLauncherCModHost table = {0};
     config.mod_host = &table;
-    return (int)(sizeof config + sizeof table + sizeof(LauncherUserSettings));
+    RuntimeMenuOptions options = {0};
+    options.capabilities = 1;
+    return (int)(sizeof config + sizeof table + sizeof(LauncherUserSettings) + sizeof options);
 }
