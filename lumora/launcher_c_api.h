@@ -889,7 +889,6 @@ MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayMatchOffer) == 204);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCNetplayMatchOffer, latency_ms) == 196);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayAddress) == 128);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCNetplayChat) == 4 * sizeof(void*));
-#undef MERIDO_LAUNCHER_C_LAYOUT
 
 /* ---- 7. In-game overlay menu ----------------------------------------------------------
  *
@@ -1046,10 +1045,8 @@ int runtime_menu_confirm(RuntimeMenu* menu, const RuntimeMenuItem* item, const c
 
 #ifdef __cplusplus
 }
-#define MERIDO_LAUNCHER_C_LAYOUT(cond) static_assert(cond, #cond)
-#else
-#define MERIDO_LAUNCHER_C_LAYOUT(cond) _Static_assert(cond, #cond)
 #endif
+
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuItem) == 72);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuItem, kind) == 32);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuItem, choice_names) == 48);
