@@ -394,9 +394,11 @@ void step_item_value(RuntimeMenu* m, const RuntimeMenuItem* item, int direction,
     if (m->desc.set_value(m->desc.user, item, next)) mark_stored(m);
 }
 
+// The item is one of the menu's rows, so it lies in the item array.
 const char* confirm_text(const RuntimeMenu* m, const RuntimeMenuItem* item) {
-    if (!m->confirm_texts || item < m->desc.items || item >= m->desc.items + m->desc.item_count) return nullptr;
-    return m->confirm_texts[item - m->desc.items];
+    if (!m->confirm_texts) return nullptr;
+    size_t index = size_t(item - m->desc.items);
+    return index < m->desc.item_count ? m->confirm_texts[index] : nullptr;
 }
 
 void run_item_action(RuntimeMenu* m, const RuntimeMenuItem* item) {
@@ -406,7 +408,9 @@ void run_item_action(RuntimeMenu* m, const RuntimeMenuItem* item) {
     int was_open = m->open;
     if (!m->desc.run_action(m->desc.user, item)) return;
     if (was_open && !m->open) {
-        // The action closed the menu (Resume): a "Done" would greet the next opening.
+        // The action closed the menu (Resume): neither "Done" nor the question just
+        // answered may greet the next opening.
+        if (confirm && std::strcmp(m->toast_text, confirm) == 0) runtime_menu_set_toast(m, "", 0);
         m->pending_confirm = nullptr;
         return;
     }

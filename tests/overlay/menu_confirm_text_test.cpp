@@ -111,6 +111,25 @@ TEST(MenuConfirm, OtherToastsAndClosingCancel) {
     EXPECT_EQ(f.m->pending_confirm, nullptr);
 }
 
+TEST(MenuConfirm, AConfirmedActionThatClosesTheMenuLeavesNoToast) {
+    ConfirmFixture f;
+    f.host.on_action = [&f](const RuntimeMenuItem*) { runtime_menu_close(f.m); };
+    f.accept_row(kReturn);
+    f.accept_row(kReturn);
+    EXPECT_EQ(f.host.take_log(), "action system.return_to_launcher\nopen 0");
+    runtime_menu_open_section(f.m, "System");
+    EXPECT_EQ(f.m->toast_frames, 0u);
+    EXPECT_STREQ(f.m->toast_text, "");
+    // A toast the action set itself stays.
+    f.host.on_action = [&f](const RuntimeMenuItem*) {
+        runtime_menu_show_toast(f.m, "Slot 1 saved");
+        runtime_menu_close(f.m);
+    };
+    f.accept_row(kReturn);
+    f.accept_row(kReturn);
+    EXPECT_STREQ(f.m->toast_text, "Slot 1 saved");
+}
+
 TEST(MenuConfirm, ActionsWithoutAQuestionRunAtOnce) {
     ConfirmFixture f;
     f.accept_row(kReset);
