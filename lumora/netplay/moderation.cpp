@@ -9,6 +9,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/safe_write.h"
+#include "lumora/netplay/peer_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,14 +48,9 @@ const char kFileHeader[] =
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_control(unsigned char c) { return c < 32 || c == 127; }
 
-// Names are labels from the network or a hand-edited file: they keep no control character,
-// so a written line always stays one line.
-void store_name(char (&out)[kModerationNameSize], const char* name) {
-    size_t n = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p && n + 1 < sizeof out; ++p)
-        if (!is_control(*p)) out[n++] = char(*p);
-    out[n] = '\0';
-}
+// Names are labels from the network or a hand-edited file: cleaned as peer texts, so a
+// written line always stays one line.
+void store_name(char (&out)[kModerationNameSize], const char* name) { copy_peer_text(out, sizeof out, name); }
 
 int find_entry(const char* id) {
     for (int i = 0; i < g_list.count; ++i)

@@ -17,18 +17,9 @@ std::string lobby_mod_plan_text;
 
 }  // namespace
 
-void draw_netplay_mode_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("NETPLAY")); }
-void draw_sign_in_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("SIGN IN")); }
 void draw_lobby_browser_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBIES")); }
 void draw_lobby_room_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBY")); }
-void draw_player_name_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_host_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_automatch_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_report_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby_toolbar(LauncherModel*, const LauncherTheme&, float, float, float) {}
-
-// Placeholder: the nickname only; the signed-in account name comes with sign-in.
-const char* current_player_name(LauncherModel* model) { return model ? model->settings.netplay_name : ""; }
-
-// Placeholder: the player-name modal does not exist yet.
-void open_player_name_prompt(LauncherModel*) {}

@@ -345,12 +345,7 @@ void draw_rom_patch(LauncherModel* model, const LauncherTheme& theme) {
 
 // ---- 5. Global modals ------------------------------------------------------------------
 
-namespace {
-
-// A modal exists exactly while its flag is set: opened in every frame the flag is set,
-// closed in the frame it clears. Returns true when the body is to be drawn; the caller
-// then ends it with end_flag_modal.
-bool begin_flag_modal(const char* name, bool flag, ImGuiWindowFlags flags = 0) {
+bool begin_flag_modal(const char* name, bool flag, int flags) {
     const bool open = ImGui::IsPopupOpen(name);
     if (!flag && !open) return false;
     if (flag && !open) ImGui::OpenPopup(name);
@@ -365,11 +360,12 @@ bool begin_flag_modal(const char* name, bool flag, ImGuiWindowFlags flags = 0) {
     return true;
 }
 
-// Buttons that clear the flag close the popup in the same frame.
 void end_flag_modal(bool flag_now) {
     if (!flag_now) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
+
+namespace {
 
 void wrapped(const char* text, float width, const ImVec4* colour = nullptr) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);

@@ -7,6 +7,7 @@
 //   3. Footer and mods    the lobby browser's footer actions, mod_feature_visible
 //   4. Page globals       shader presets, init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
+#include "lumora/netplay/netplay_entry.h"
 #include "lumora/pages/cover_cache.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
@@ -71,4 +72,6 @@ void init_launcher_page_globals() {
     dashboard_save_in_column = false;
     dashboard_body_height = 0.0f;
     settings_two_columns = true;
+    // The netplay screens.
+    reset_netplay_entry_state();
 }

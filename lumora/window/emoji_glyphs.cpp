@@ -457,3 +457,22 @@ void glyph_codes_to_text(const char* text, char* out, size_t out_size) {
     }
     out[used] = 0;
 }
+
+std::string text_to_glyph_codes(const char* text) {
+    // A cluster of at least one byte becomes at most four.
+    std::string out(4 * (text ? std::strlen(text) : 0) + 1, '\0');
+    text_to_glyph_codes(text, out.data(), out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string glyph_codes_to_text(const char* text) {
+    // Each four-byte code becomes at most the longest registered cluster.
+    size_t longest = 4;
+    for (const ColorGlyph& g : registry.entries) longest = std::max(longest, g.cluster.size());
+    const size_t length = text ? std::strlen(text) : 0;
+    std::string out(length + (length / 4) * longest + 1, '\0');
+    glyph_codes_to_text(text, out.data(), out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}

@@ -36,6 +36,9 @@ void unload_flag_sheet();
 // Text conversion
 void text_to_glyph_codes(const char* text, char* out, size_t out_size);
 void glyph_codes_to_text(const char* text, char* out, size_t out_size);
+// The same, as long as the converted text needs: never cut.
+std::string text_to_glyph_codes(const char* text);
+std::string glyph_codes_to_text(const char* text);
 
 // Registry
 constexpr uint32_t kFirstColorGlyph = 0xF0000;

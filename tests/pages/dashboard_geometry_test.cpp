@@ -6,6 +6,7 @@
 #include "model/model_test_support.h"
 #include "pages_test_support.h"
 #include "support/dashboard_geometry.h"
+#include "support/headless_textures.h"
 #include "support/page_harness.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ namespace {
 
 using testing_support::PageHarness;
 using testing_support::ScopedEnv;
-
-// The picture as the frame loop loads it, without GL: only its size matters here.
-LauncherTexture sized_like(const char* asset, unsigned id) {
-    int w = 0, h = 0;
-    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + asset;
-    EXPECT_TRUE(read_image_size(path.c_str(), &w, &h)) << path;
-    return {id, w, h};
-}
 
 class DashboardGeometry : public model_test::WorkingFolderTest {};
 
@@ -38,8 +31,10 @@ TEST_F(DashboardGeometry, TheControlsTheLauncherScriptClicks) {
     LauncherModel* m = ds.model.get();
 
     PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
-    launcher_images.brand = sized_like("brand_nds.tga", 9001);
-    launcher_images.boxart = sized_like("boxart.tga", 9002);
+    launcher_images.brand = testing_support::headless_asset_texture("brand_nds.tga", 9001);
+    launcher_images.boxart = testing_support::headless_asset_texture("boxart.tga", 9002);
+    ASSERT_GT(launcher_images.brand.width, 0);
+    ASSERT_GT(launcher_images.boxart.width, 0);
     page.draw_launcher(m);
     page.step(3);
     auto expect_centre = [&](const char* label, Point at) {

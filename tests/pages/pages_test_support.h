@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,9 @@ inline std::unique_ptr<LauncherModel> make_ds_model(MeridoLauncherCModHost* mod_
 // The DS shell's road up to the window: mods.ini under home, the settings block, the mod
 // host table, the host configuration and the model built from them with a default ROM.
 struct DsShellModel {
-    DsShellModel(const std::filesystem::path& root, const std::string& default_rom) {
+    // before_init may change the host configuration before model_init reads it.
+    DsShellModel(const std::filesystem::path& root, const std::string& default_rom,
+                 const std::function<void(MeridoLauncherCHostConfig&)>& before_init = {}) {
         settings.settings_path = root / "home/.config/ZelvaneMerido/mods.ini";
         settings.default_bios_folder = root / "data/bios";
         load_launcher_settings(&settings);
@@ -46,6 +49,7 @@ struct DsShellModel {
         fill_mod_host_table(&mod_host, &settings);
         note = console_identity_note(settings.settings_path, settings.default_bios_folder, true);
         fill_ds_host_config(&host, &settings, &mod_host, &defaults, note.c_str());
+        if (before_init) before_init(host);
         model = std::make_unique<LauncherModel>();
         model_init(model.get(), &block, &host, default_rom.c_str());
     }

@@ -2,6 +2,9 @@
 // run frames in a context with no renderer call these after each Render and at the end.
 #pragma once
 #include "imgui.h"
+#include "lumora/window/textures.h"
+
+#include <string>
 
 namespace testing_support {
 
@@ -27,6 +30,15 @@ inline void release_headless_textures() {
             tex->SetTexID(ImTextureID_Invalid);
             tex->SetStatus(ImTextureStatus_Destroyed);
         }
+}
+
+// A picture of the built assets (a path under assets/img) as the frame loop loads it, but
+// without GL: only its size counts, for layouts that depend on it. 0 x 0 when unreadable.
+inline LauncherTexture headless_asset_texture(const char* picture, unsigned id) {
+    int w = 0, h = 0;
+    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + picture;
+    if (!read_image_size(path.c_str(), &w, &h)) w = h = 0;
+    return {id, w, h};
 }
 
 }  // namespace testing_support

@@ -101,10 +101,10 @@ void PageHarness::move_mouse(ImVec2 point) {
     frame([&] { ImGui::GetIO().AddMousePosEvent(point.x, point.y); });
 }
 
-void PageHarness::click_at(ImVec2 point) {
+void PageHarness::click_at(ImVec2 point, ImGuiMouseButton button) {
     move_mouse(point);
-    frame([] { ImGui::GetIO().AddMouseButtonEvent(0, true); });
-    frame([] { ImGui::GetIO().AddMouseButtonEvent(0, false); });
+    frame([button] { ImGui::GetIO().AddMouseButtonEvent(button, true); });
+    frame([button] { ImGui::GetIO().AddMouseButtonEvent(button, false); });
 }
 
 bool PageHarness::click(std::string_view label) {
@@ -112,6 +112,23 @@ bool PageHarness::click(std::string_view label) {
     if (!item) return false;
     click_at(item->rect.GetCenter());
     return true;
+}
+
+bool PageHarness::right_click(std::string_view label) {
+    const RecordedItem* item = find(label);
+    if (!item) return false;
+    click_at(item->rect.GetCenter(), ImGuiMouseButton_Right);
+    return true;
+}
+
+void PageHarness::drag(ImVec2 from, ImVec2 to, int frames) {
+    move_mouse(from);
+    frame([] { ImGui::GetIO().AddMouseButtonEvent(0, true); });
+    for (int i = 1; i <= frames; ++i) {
+        const float t = float(i) / float(frames > 0 ? frames : 1);
+        move_mouse(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    frame([] { ImGui::GetIO().AddMouseButtonEvent(0, false); });
 }
 
 void PageHarness::type(const std::string& text) {

@@ -49,8 +49,13 @@ public:
     // Moves the mouse onto the centre of the newest item with the label and clicks it, over
     // three frames. False (and nothing done) when no such item was drawn.
     bool click(std::string_view label);
-    void click_at(ImVec2 point);
+    void click_at(ImVec2 point, ImGuiMouseButton button = ImGuiMouseButton_Left);
+    // The same with the right button (context menus).
+    bool right_click(std::string_view label);
     void move_mouse(ImVec2 point);
+    // Presses the left button at from, moves to to over the given frames and releases it
+    // there, one frame later.
+    void drag(ImVec2 from, ImVec2 to, int frames = 4);
     // Characters into the item that has the keyboard focus, in one frame.
     void type(const std::string& text);
     // A key (with Ctrl or Shift when the chord holds them) pressed and released, over two

@@ -1,0 +1,63 @@
+// Where the DS launcher with netplay on over the lobby stand-in puts the controls that the
+// netplay test launcher's end-to-end script clicks, in its 1,100 x 880 window: the same
+// fonts, pictures, model and stand-in as the program, drawn headless.
+#include "lumora/model/model_views_display.h"
+#include "lumora/window/launcher_images.h"
+#include "model/model_test_support.h"
+#include "pages/pages_test_support.h"
+#include "standins/lobby_standin.h"
+#include "support/headless_textures.h"
+#include "support/netplay_geometry.h"
+#include "support/page_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::PageHarness;
+
+class NetplayGeometry : public model_test::WorkingFolderTest {};
+
+}  // namespace
+
+TEST_F(NetplayGeometry, TheControlsTheNetplayLauncherScriptClicks) {
+    using namespace netplay_geometry;
+    LobbyStandin lobby(nullptr);
+    std::filesystem::create_directories(root_.path() / "data");
+    pages_test::DsShellModel ds(root_.path(), "", [&](MeridoLauncherCHostConfig& host) {
+        host.netplay_enabled = 1;
+        host.netplay_host = lobby.table();
+    });
+    LauncherModel* m = ds.model.get();
+
+    PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
+    launcher_images.brand = testing_support::headless_asset_texture("brand_nds.tga", 9001);
+    ASSERT_GT(launcher_images.brand.width, 0);
+    page.draw_launcher(m);
+    model_set_view(m, kViewNetplayMode);
+    page.step(3);
+    auto expect_centre = [&](const RecordedItem* item, Point at, const char* what) {
+        ASSERT_TRUE(item) << what;
+        EXPECT_NEAR(item->rect.GetCenter().x, float(at.x), 0.5f) << what;
+        EXPECT_NEAR(item->rect.GetCenter().y, float(at.y), 0.5f) << what;
+    };
+    const std::vector<RecordedItem> cards = page.find_all("##card");
+    ASSERT_EQ(cards.size(), 2u);
+    expect_centre(&cards[1], kOnlineCard, "online card");
+
+    page.click_at(ImVec2(float(kOnlineCard.x), float(kOnlineCard.y)));
+    page.step(2);
+    ASSERT_EQ(m->view, kViewSignIn);
+    expect_centre(page.find("Sign in with Discord"), kSignInButton, "sign-in button");
+
+    page.click_at(ImVec2(float(kSignInButton.x), float(kSignInButton.y)));
+    ASSERT_EQ(lobby.auth_state, 1);
+    page.step(LobbyStandin::kSignInPumps + 2);
+    ASSERT_EQ(m->view, kViewLobbyBrowser);
+    const RecordedItem* name = page.find("Mira###player_name");
+    ASSERT_TRUE(name);
+    EXPECT_FLOAT_EQ(name->rect.Min.x, float(kNameButton.left));
+    EXPECT_FLOAT_EQ(name->rect.Min.y, float(kNameButton.top));
+    EXPECT_FLOAT_EQ(name->rect.Max.x, float(kNameButton.right));
+    EXPECT_FLOAT_EQ(name->rect.Max.y, float(kNameButton.bottom));
+}

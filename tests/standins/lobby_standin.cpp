@@ -1,0 +1,130 @@
+// The lobby stand-in.
+//
+//   1. Logging      one line per call, answers after " = "
+//   2. The table    the slots the netplay screens call, in the table's order
+#include "lobby_standin.h"
+
+namespace {
+
+// ---- 1. Logging ----------------------------------------------------------------------------
+
+std::string quoted(const char* text) { return text ? "\"" + std::string(text) + "\"" : "null"; }
+
+int answer(void* user, const std::string& call, int value) {
+    LobbyStandin::of(user).log(call + " = " + std::to_string(value));
+    return value;
+}
+
+const char* answer(void* user, const std::string& call, const char* value) {
+    LobbyStandin::of(user).log(call + " = " + quoted(value));
+    return value;
+}
+
+void told(void* user, const std::string& call) { LobbyStandin::of(user).log(call); }
+
+// ---- 2. The table ----------------------------------------------------------------------------
+
+const char* server_name(void* u) { return answer(u, "server_name()", LobbyStandin::kServerName); }
+
+void connect(void* u) {
+    told(u, "connect()");
+    LobbyStandin::of(u).connected = true;
+}
+
+int is_connected(void* u) { return answer(u, "is_connected()", LobbyStandin::of(u).connected ? 1 : 0); }
+
+void pump(void* u) {
+    told(u, "pump()");
+    LobbyStandin& s = LobbyStandin::of(u);
+    if (s.auth_state == 1 && --s.pumps_to_sign_in <= 0) s.auth_state = 2;
+}
+
+void set_player_name(void* u, const char* name) {
+    told(u, "set_player_name(" + quoted(name) + ")");
+    LobbyStandin::of(u).player_name = name ? name : "";
+}
+
+const char* account_name(void* u) { return answer(u, "account_name()", ""); }
+
+void request_lobby_list(void* u) { told(u, "request_lobby_list()"); }
+
+int is_connecting(void* u) { return answer(u, "is_connecting()", 0); }
+
+int is_name_refused(void* u, const char* name) { return answer(u, "is_name_refused(" + quoted(name) + ")", 0); }
+
+int sign_in_available(void* u) { return answer(u, "sign_in_available()", 1); }
+
+int start_sign_in(void* u) {
+    LobbyStandin& s = LobbyStandin::of(u);
+    s.auth_state = 1;
+    s.pumps_to_sign_in = LobbyStandin::kSignInPumps;
+    return answer(u, "start_sign_in()", 0);
+}
+
+int auth_state(void* u) { return answer(u, "auth_state()", LobbyStandin::of(u).auth_state); }
+
+const char* signed_in_name(void* u) {
+    return answer(u, "signed_in_name()", LobbyStandin::of(u).auth_state == 2 ? LobbyStandin::kAccountName : "");
+}
+
+const char* signed_in_handle(void* u) {
+    return answer(u, "signed_in_handle()", LobbyStandin::of(u).auth_state == 2 ? LobbyStandin::kAccountHandle : "");
+}
+
+const char* auth_error(void* u) { return answer(u, "auth_error()", ""); }
+
+void sign_out(void* u) {
+    told(u, "sign_out()");
+    LobbyStandin::of(u).auth_state = 0;
+}
+
+int set_account_display_name(void* u, const char* name) {
+    return answer(u, "set_account_display_name(" + quoted(name) + ")", 0);
+}
+
+int match_player_limit(void* u, int lan) { return answer(u, "match_player_limit(" + std::to_string(lan) + ")", 2); }
+
+int set_max_players(void* u, int players) {
+    return answer(u, "set_max_players(" + std::to_string(players) + ")", -1);
+}
+
+}  // namespace
+
+LobbyStandin::LobbyStandin(const char* log_path) {
+    if (log_path && *log_path) log_ = std::fopen(log_path, "w");
+    fill_table();
+}
+
+LobbyStandin::~LobbyStandin() {
+    if (log_) std::fclose(log_);
+}
+
+void LobbyStandin::log(const std::string& line) {
+    if (!log_) return;
+    std::fprintf(log_, "%s\n", line.c_str());
+    std::fflush(log_);
+}
+
+void LobbyStandin::fill_table() {
+    MeridoLauncherCNetplayHost& t = table_;
+    t.user = this;
+    t.server_name = server_name;
+    t.connect = connect;
+    t.is_connected = is_connected;
+    t.pump = pump;
+    t.set_player_name = set_player_name;
+    t.account_name = account_name;
+    t.request_lobby_list = request_lobby_list;
+    t.is_connecting = is_connecting;
+    t.is_name_refused = is_name_refused;
+    t.sign_in_available = sign_in_available;
+    t.start_sign_in = start_sign_in;
+    t.auth_state = ::auth_state;   // the function, not the member
+    t.signed_in_name = signed_in_name;
+    t.signed_in_handle = signed_in_handle;
+    t.auth_error = auth_error;
+    t.sign_out = sign_out;
+    t.set_account_display_name = set_account_display_name;
+    t.match_player_limit = match_player_limit;
+    t.set_max_players = set_max_players;
+}

@@ -1,0 +1,50 @@
+// The lobby stand-in: a small lobby server of our own behind a netplay host table, in
+// place of the real one, for the netplay test launcher. Everything stays in memory and no
+// call touches the network. Each call the launcher makes writes one line to the log, when
+// one is named: "name(arguments)", followed by " = answer" for calls that answer (texts
+// quoted).
+//
+// What it plays so far:
+//   - the server kServerName offers sign-in; nobody is signed in at the start;
+//   - start_sign_in starts a sign-in (state 1); kSignInPumps pumps later the player is
+//     signed in (state 2) as kAccountName, handle kAccountHandle; sign_out ends it;
+//   - connect connects at once; every name is accepted.
+// Later netplay screens add the slots they call to fill_table and the state they need
+// (lobbies, rooms, chats) to the class.
+#pragma once
+#include "lumora/launcher_c_api.h"
+
+#include <cstdio>
+#include <string>
+
+class LobbyStandin {
+public:
+    static constexpr int kSignInPumps = 30;
+    static constexpr const char* kServerName = "lobby.standin";
+    static constexpr const char* kAccountName = "Mira";
+    static constexpr const char* kAccountHandle = "mira";
+
+    // log_path: the file that receives the call lines (truncated first); null or "": none.
+    explicit LobbyStandin(const char* log_path);
+    ~LobbyStandin();
+    LobbyStandin(const LobbyStandin&) = delete;
+    LobbyStandin& operator=(const LobbyStandin&) = delete;
+
+    MeridoLauncherCNetplayHost* table() { return &table_; }
+
+    // The stand-in behind the user data of its table.
+    static LobbyStandin& of(void* user) { return *static_cast<LobbyStandin*>(user); }
+    void log(const std::string& line);
+
+    // The server's state.
+    int auth_state = 0;          // 0 signed out, 1 signing in, 2 signed in, 3 failed
+    int pumps_to_sign_in = 0;    // pumps left while signing in
+    bool connected = false;
+    std::string player_name;
+
+private:
+    void fill_table();
+
+    MeridoLauncherCNetplayHost table_{};
+    FILE* log_ = nullptr;
+};
