@@ -21,6 +21,7 @@
 #include "lumora/netplay/netplay_views.h"
 #include "lumora/pages/footer_bar.h"
 #include "lumora/pages/mod_commit_job.h"
+#include "lumora/pages/mod_features.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_registry.h"
