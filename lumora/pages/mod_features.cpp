@@ -91,48 +91,48 @@ void terminate_mod_texts(MeridoLauncherCModValidation& v) {
     end_text(v.involved_feature);
 }
 
-bool fetch_mod_feature(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModFeature* out) {
-    if (!host || !host->get_feature || !out) return false;
+namespace {
+
+// Zero-fills the record, lets the slot fill it and ends every text inside its field.
+template <typename Record, typename Ask>
+bool fetch_record(Record* out, Ask ask) {
     std::memset(out, 0, sizeof *out);
-    const bool ok = host->get_feature(host->user, index, out, 0) != 0;
+    const bool ok = ask() != 0;
     terminate_mod_texts(*out);
     return ok;
+}
+
+}  // namespace
+
+bool fetch_mod_feature(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModFeature* out) {
+    if (!host || !host->get_feature || !out) return false;
+    return fetch_record(out, [&] { return host->get_feature(host->user, index, out, 0); });
 }
 
 bool fetch_mod_option(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
                       MeridoLauncherCModOption* out) {
     if (!host || !host->get_feature_option || !out) return false;
-    std::memset(out, 0, sizeof *out);
-    const bool ok = host->get_feature_option(host->user, package_id, feature_id, index, out) != 0;
-    terminate_mod_texts(*out);
-    return ok;
+    return fetch_record(out, [&] { return host->get_feature_option(host->user, package_id, feature_id, index, out); });
 }
 
 bool fetch_mod_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
                       const char* option_id, int index, MeridoLauncherCModChoice* out) {
     if (!host || !host->get_feature_option_choice || !out) return false;
-    std::memset(out, 0, sizeof *out);
-    const bool ok = host->get_feature_option_choice(host->user, package_id, feature_id, option_id, index, out) != 0;
-    terminate_mod_texts(*out);
-    return ok;
+    return fetch_record(out, [&] {
+        return host->get_feature_option_choice(host->user, package_id, feature_id, option_id, index, out);
+    });
 }
 
 bool fetch_mod_resource(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
                         MeridoLauncherCModResource* out) {
     if (!host || !host->get_resource || !out) return false;
-    std::memset(out, 0, sizeof *out);
-    const bool ok = host->get_resource(host->user, package_id, feature_id, index, out) != 0;
-    terminate_mod_texts(*out);
-    return ok;
+    return fetch_record(out, [&] { return host->get_resource(host->user, package_id, feature_id, index, out); });
 }
 
 bool fetch_mod_validation(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
                           int index, MeridoLauncherCModValidation* out) {
     if (!host || !host->get_validation || !out) return false;
-    std::memset(out, 0, sizeof *out);
-    const bool ok = host->get_validation(host->user, package_id, feature_id, index, out) != 0;
-    terminate_mod_texts(*out);
-    return ok;
+    return fetch_record(out, [&] { return host->get_validation(host->user, package_id, feature_id, index, out); });
 }
 
 // ---- 2. Visibility ---------------------------------------------------------------------

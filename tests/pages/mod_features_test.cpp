@@ -26,6 +26,8 @@ using testing_support::FakeModHost;
 using testing_support::PageHarness;
 using testing_support::ScopedEnv;
 using testing_support::set_text;
+using mods_test::bios_checks;
+using mods_test::count_bios_check;
 
 MeridoLauncherCModFeature record(bool restricted, bool enabled) {
     MeridoLauncherCModFeature f{};
@@ -38,13 +40,6 @@ std::vector<int> indexes(const ModFeatureList& list) {
     std::vector<int> out;
     for (const ModFeatureListEntry& e : list.entries) out.push_back(e.index);
     return out;
-}
-
-int bios_checks = 0;
-int count_bios_check(const char*, MeridoLauncherCBiosStatus* out) {
-    ++bios_checks;
-    out->ok = 1;
-    return 1;
 }
 
 }  // namespace
@@ -241,7 +236,7 @@ protected:
         host.offer_features();
         for (const char* id : {"a", "b", "c", "d", "e"}) host.add_feature("p", id, id, "", true);
         model = pages_test::make_ds_model(&host.table);
-        bios_checks = 0;
+        bios_checks() = 0;
     }
     std::vector<int> enabled() {
         std::vector<int> out;
@@ -292,12 +287,12 @@ TEST_F(DisableAll, SuccessSkipsRestrictedAndOffFeaturesAndChecksTheBiosOnce) {
                                                     "set_feature_enabled p/e 0"}));
     EXPECT_EQ(enabled(), (std::vector<int>{0, 1, 0, 0, 0}));
     EXPECT_STREQ(model->status_line, "All mod features disabled. Changes apply on PLAY.");
-    EXPECT_EQ(bios_checks, 1);
+    EXPECT_EQ(bios_checks(), 1);
 
     // Nothing to switch is a success too; a host without the slots is left alone.
     host.features.clear();
     disable_all_mod_features(model.get());
-    EXPECT_EQ(bios_checks, 2);
+    EXPECT_EQ(bios_checks(), 2);
     model->status_line[0] = '\0';
     host.table.set_feature_enabled = nullptr;
     disable_all_mod_features(model.get());
@@ -401,18 +396,11 @@ std::vector<std::string> row_names(const PageHarness& page) {
     return names;
 }
 
-class FeaturesTab : public ::testing::Test {
+class FeaturesTab : public mods_test::ModPage {
 protected:
     void SetUp() override {
-        host.offer_features();
-        model = pages_test::make_ds_model(&host.table);
-        page.capture_text(true);
         page.draw_in_window([this] { draw_mod_features(model.get(), page.theme); });
     }
-
-    PageHarness page;
-    FakeModHost& host = page.mod_host;
-    std::unique_ptr<LauncherModel> model;
 };
 
 }  // namespace

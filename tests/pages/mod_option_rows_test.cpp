@@ -24,12 +24,10 @@ constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 // One feature "p/f" whose options are drawn as the Features tab draws them: fetched
 // afresh every frame inside the feature's id scopes.
-class ModRows : public ::testing::Test {
+class ModRows : public mods_test::ModPage {
 protected:
     void SetUp() override {
-        host.offer_features();
         host.add_feature("p", "f", "Feature");
-        model = pages_test::make_ds_model(&host.table);
         page.draw_in_window([this] {
             MeridoLauncherCModFeature f;
             if (!fetch_mod_feature(&host.table, 0, &f)) return;
@@ -65,10 +63,6 @@ protected:
         page.step(2);
     }
     std::string value_of(size_t option) { return feature().options.at(option).value; }
-
-    PageHarness page;
-    FakeModHost& host = page.mod_host;
-    std::unique_ptr<LauncherModel> model;
 };
 
 }  // namespace

@@ -8,8 +8,7 @@
 #include "lumora/window/builtin_browser.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/url_opener.h"
-#include "pages_test_support.h"
-#include "support/page_harness.h"
+#include "mods_test_support.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +24,8 @@ using testing_support::FakeModHost;
 using testing_support::PageHarness;
 using testing_support::ScopedEnv;
 using testing_support::set_text;
-
-int bios_checks = 0;
-int count_bios_check(const char*, MeridoLauncherCBiosStatus* out) {
-    ++bios_checks;
-    out->ok = 1;
-    return 1;
-}
+using mods_test::bios_checks;
+using mods_test::count_bios_check;
 
 // A model over the fake host with one feature "p/f"; the built-in browser answers every
 // dialog, and the URL opener records what it is asked to open.
@@ -44,7 +38,7 @@ protected:
         host.offer_resources();
         host.add_feature("p", "f", "Voices");
         model = pages_test::make_ds_model(&host.table);
-        bios_checks = 0;
+        bios_checks() = 0;
         set_url_opener([this](const char* url, std::string& error) {
             opened.push_back(url);
             error = opener_error;
@@ -100,14 +94,14 @@ TEST_F(ModSwitching, ASwitchThatMayNotHappenCallsNothing) {
         auto m = pages_test::make_ds_model(&h.table);
         m->needs_bios = true;
         m->bios_status = count_bios_check;
-        bios_checks = 0;
+        bios_checks() = 0;
         c.arrange(h, m.get());
         MeridoLauncherCModFeature f;
         ASSERT_TRUE(fetch_mod_feature(&h.table, 0, &f));
         set_mod_feature_enabled(m.get(), &f, true);
         EXPECT_TRUE(h.calls.empty());
         EXPECT_STREQ(m->status_line, "The mod operation failed.");
-        EXPECT_EQ(bios_checks, 1);
+        EXPECT_EQ(bios_checks(), 1);
     }
     // A refusal tells the host's reason; a null feature is no switch.
     host.refuse("set_feature_enabled p/f 1", "Needs the voice pack");
@@ -297,10 +291,9 @@ TEST_F(ModDetailRows, OnlyWebAddressesOpenAsLinks) {
 
 namespace {
 
-class QuickMods : public ::testing::Test {
+class QuickMods : public mods_test::ModPage {
 protected:
     void SetUp() override {
-        host.offer_features();
         host.add_feature("p", "zoom", "Zoom", "Z").record.quick_mod = 1;
         host.add_feature("p", "aim", "Aim assist", "A", true).record.quick_mod = 1;
         host.add_feature("p", "plain", "Plain");                        // not flagged
@@ -308,13 +301,8 @@ protected:
         host.features[3].record.restricted = 1;                          // hidden: off
         host.features[0].record.show_status = 1;
         set_text(host.features[0].record.status, "Zoom needs widescreen");
-        model = pages_test::make_ds_model(&host.table);
-        page.capture_text(true);
         page.draw_in_window([this] { draw_quick_mods_panel(model.get()); });
     }
-    PageHarness page;
-    FakeModHost& host = page.mod_host;
-    std::unique_ptr<LauncherModel> model;
 };
 
 }  // namespace

@@ -17,13 +17,6 @@ namespace {
 
 using testing_support::PageHarness;
 
-LauncherTexture sized_like(const char* asset, unsigned id) {
-    int w = 0, h = 0;
-    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + asset;
-    EXPECT_TRUE(read_image_size(path.c_str(), &w, &h)) << path;
-    return {id, w, h};
-}
-
 class ModsGeometry : public model_test::WorkingFolderTest {};
 
 }  // namespace
@@ -37,8 +30,8 @@ TEST_F(ModsGeometry, TheControlsTheLauncherScriptClicks) {
     ASSERT_EQ(ds.settings.widescreen_mode, "adaptive");
 
     PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
-    launcher_images.brand = sized_like("brand_nds.tga", 9001);
-    launcher_images.boxart = sized_like("boxart.tga", 9002);
+    launcher_images.brand = pages_test::texture_sized_like("brand_nds.tga", 9001);
+    launcher_images.boxart = pages_test::texture_sized_like("boxart.tga", 9002);
     page.draw_launcher(m);
     page.step(3);
     auto expect_at = [&](const RecordedItem* item, Point at, const char* what) {
