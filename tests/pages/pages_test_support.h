@@ -1,5 +1,6 @@
 // What the page tests share: a zero-filled model with a selected ROM, as the window's
-// drawers and the PLAY road see it, and the model the DS shell builds for its window.
+// drawers and the PLAY road see it, the model the DS shell builds for its window, and the
+// size of a built picture for layouts.
 #pragma once
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
