@@ -77,6 +77,8 @@ void reset_nes_camera_keys(LauncherModel* model) {
 
 void set_nes_zapper_options(int mouse, int crosshair) { nes_zapper_set(nes_keybinds_path(), mouse, crosshair); }
 
+bool nes_camera_keys_stored(const LauncherModel* model) { return file_held_nes(model); }
+
 void fill_nes_camera_labels(LauncherModel* model) {
     if (!model) return;
     for (int i = 0; i < kNesCameraKeys; ++i)

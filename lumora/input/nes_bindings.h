@@ -12,6 +12,8 @@ extern const BindingConsoleRow nes_binding_row;
 // The key-bindings path, else "keybinds.ini".
 const char* nes_keybinds_path();
 
+// The camera keys have a store: "nes" with file-held bindings.
+bool nes_camera_keys_stored(const LauncherModel* model);
 // "nes" with file-held bindings only: camera action 0-11 to a key (0 clears), and its label.
 void set_nes_camera_key(LauncherModel* model, int action, int code);
 // "nes" with file-held bindings only: the twelve default camera keys, and their labels.

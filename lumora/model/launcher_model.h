@@ -193,6 +193,7 @@ struct LauncherModel {
     int32_t mods_tab;                   // 0 features, 1 installed packages
     char mod_search[96];
     char status_line[256];              // mod and play failures
+    bool quick_mods_offered;            // Quick Mods on the save page; no host flag sets it
 
     // ---- 9. Patched-ROM block
     bool patching_offered;

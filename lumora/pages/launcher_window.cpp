@@ -21,6 +21,7 @@
 #include "lumora/netplay/netplay_views.h"
 #include "lumora/pages/footer_bar.h"
 #include "lumora/pages/mod_commit_job.h"
+#include "lumora/pages/mod_features.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_registry.h"
@@ -90,9 +91,7 @@ void lobby_header_label(const LauncherModel* model, char* out, size_t size) {
         const int count = host->feature_count(host->user);
         for (int i = 0; i < count; ++i) {
             MeridoLauncherCModFeature feature;
-            std::memset(&feature, 0, sizeof feature);
-            if (!host->get_feature(host->user, i, &feature, 0)) continue;
-            feature.name[sizeof feature.name - 1] = '\0';
+            if (!fetch_mod_feature(host, i, &feature)) continue;
             if (!feature.enabled || !mod_feature_visible(host, &feature)) continue;
             if (counted++ == 0) copy_text_bounded(first, sizeof first, feature.name);
         }

@@ -2,9 +2,9 @@
 // view draws its title and nothing else; each modal draws nothing; none of the modals can
 // open in the DS configuration.
 //
-//   1. Views and tabs     Mods tabs, assist tools
+//   1. Views and tabs     the packages tab, assist tools
 //   2. Modals             setup wizard, the four netplay modals of the pages
-//   3. Footer and mods    the lobby browser's footer actions, mod_feature_visible
+//   3. Footer             the lobby browser's footer actions
 //   4. Page globals       shader presets, init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/netplay_entry.h"
@@ -18,11 +18,6 @@
 #include <vector>
 
 // ---- 1. Views and tabs -----------------------------------------------------------------
-
-// Placeholder: the Features tab of the Mods view.
-void draw_mod_features(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
-    draw_section_header(translate_text("FEATURES"));
-}
 
 // Placeholder: the Installed packages tab of the Mods view.
 void draw_mod_packages(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
@@ -44,15 +39,10 @@ void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_moderation_list_modal(LauncherModel*, const LauncherTheme&) {}
 
-// ---- 3. Footer and mods ----------------------------------------------------------------
+// ---- 3. Footer -------------------------------------------------------------------------
 
 // Placeholder: Host Lobby, Network Settings, Refresh and Automatch of the lobby browser.
 void draw_netplay_footer_actions(LauncherModel*, const LauncherTheme&, float, float, float) {}
-
-// Placeholder: every feature shows.
-int mod_feature_visible(const MeridoLauncherCModHost*, const MeridoLauncherCModFeature* feature) {
-    return feature != nullptr;
-}
 
 // ---- 4. Page globals -------------------------------------------------------------------
 

@@ -21,8 +21,6 @@ void draw_moderation_list_modal(LauncherModel* model, const LauncherTheme& theme
 
 // The lobby browser's actions in the footer strip (left edge x, top y, width).
 void draw_netplay_footer_actions(LauncherModel* model, const LauncherTheme& theme, float x, float y, float width);
-// Whether a mod feature shows in the lists (restricted and developer features may not).
-int mod_feature_visible(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature* feature);
 
 // Page state that lives for the whole run, back to its start values.
 void init_launcher_page_globals();

@@ -1,19 +1,76 @@
 // A mod host table for tests: the commit and preparation slots with scripted answers,
 // throws and counters, and a latch that holds a commit on the worker thread until the test
 // opens it. Slots a test does not want are set to null on `table` directly.
+//
+// Feature, option, choice, resource, validation, Quick Mods and install slots come in
+// groups a test switches on (offer_features() and the like); their answers come from the
+// features the test adds. Every call that changes something is logged in order, as
+// "set_feature_enabled pkg/feature 1", "set_feature_option pkg/feature option=value",
+// "set_resource pkg/feature resource=path", "set_quick_mod pkg/feature 1" or
+// "install_package path"; refuse() makes one such call fail with a last_error text.
 #pragma once
 #include "lumora/launcher_c_api.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// Copies a text into a fixed field of a record, cut to fit.
+template <size_t N>
+void set_text(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+struct FakeModFeature {
+    MeridoLauncherCModFeature record{};
+    std::vector<MeridoLauncherCModOption> options;
+    std::map<std::string, std::vector<MeridoLauncherCModChoice>> choices;   // by option id
+    std::vector<MeridoLauncherCModResource> resources;
+    std::vector<MeridoLauncherCModValidation> validations;
+
+    std::string key() const { return std::string(record.package_id) + "/" + record.feature_id; }
+
+    MeridoLauncherCModOption& add_option(const std::string& id, int kind, const std::string& value,
+                                         const std::string& label = "", const std::string& group = "") {
+        MeridoLauncherCModOption o{};
+        set_text(o.option_id, id);
+        set_text(o.label, label.empty() ? id : label);
+        set_text(o.group, group);
+        set_text(o.value, value);
+        o.kind = kind;
+        options.push_back(o);
+        record.option_count = int(options.size());
+        return options.back();
+    }
+    void add_choice(const std::string& option_id, const std::string& value, const std::string& label) {
+        MeridoLauncherCModChoice c{};
+        set_text(c.value, value);
+        set_text(c.label, label);
+        choices[option_id].push_back(c);
+        for (MeridoLauncherCModOption& o : options)
+            if (option_id == o.option_id) o.choice_count = int(choices[option_id].size());
+    }
+    MeridoLauncherCModResource& add_resource(const std::string& id, const std::string& label, bool required,
+                                             const std::string& path = "") {
+        MeridoLauncherCModResource r{};
+        set_text(r.resource_id, id);
+        set_text(r.label, label);
+        set_text(r.path, path);
+        r.required = required;
+        resources.push_back(r);
+        return resources.back();
+    }
+};
 
 class FakeModHost {
 public:
@@ -53,6 +110,130 @@ public:
         return committed_path_;
     }
 
+    // ---- Features and the rest of the mod slots
+
+    std::vector<FakeModFeature> features;
+    std::set<int> failing_fetches;        // get_feature refuses these indexes
+    std::vector<std::string> calls;       // the changing calls, in order
+    std::map<std::string, std::string> refusals;
+
+    FakeModFeature& add_feature(const std::string& package_id, const std::string& feature_id, const std::string& name,
+                                const std::string& group = "", bool enabled = false) {
+        FakeModFeature f;
+        set_text(f.record.package_id, package_id);
+        set_text(f.record.feature_id, feature_id);
+        set_text(f.record.name, name);
+        set_text(f.record.group, group);
+        f.record.enabled = enabled;
+        features.push_back(f);
+        return features.back();
+    }
+    FakeModFeature* feature(const std::string& key) {
+        for (FakeModFeature& f : features)
+            if (f.key() == key) return &f;
+        return nullptr;
+    }
+    // The call (as logged) fails and last_error says why.
+    void refuse(const std::string& call, const std::string& error) { refusals[call] = error; }
+
+    void offer_features() {
+        table.feature_count = [](void* u) { return int(self(u)->features.size()); };
+        table.get_feature = [](void* u, int i, MeridoLauncherCModFeature* out, int) {
+            FakeModHost* h = self(u);
+            if (i < 0 || size_t(i) >= h->features.size() || h->failing_fetches.count(i)) return 0;
+            *out = h->features[size_t(i)].record;
+            return 1;
+        };
+        table.get_feature_option = [](void* u, const char* p, const char* f, int i, MeridoLauncherCModOption* out) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            if (!feature || i < 0 || size_t(i) >= feature->options.size()) return 0;
+            *out = feature->options[size_t(i)];
+            return 1;
+        };
+        table.get_feature_option_choice = [](void* u, const char* p, const char* f, const char* o, int i,
+                                             MeridoLauncherCModChoice* out) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            if (!feature || !feature->choices.count(o)) return 0;
+            const std::vector<MeridoLauncherCModChoice>& list = feature->choices[o];
+            if (i < 0 || size_t(i) >= list.size()) return 0;
+            *out = list[size_t(i)];
+            return 1;
+        };
+        table.set_feature_enabled = [](void* u, const char* p, const char* f, int on) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_feature_enabled ") + p + "/" + f + " " + std::to_string(on))) return 0;
+            FakeModFeature* feature = h->find(p, f);
+            if (!feature) return 0;
+            feature->record.enabled = on;
+            return 1;
+        };
+        table.set_feature_option = [](void* u, const char* p, const char* f, const char* o, const char* value) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_feature_option ") + p + "/" + f + " " + o + "=" + value)) return 0;
+            FakeModFeature* feature = h->find(p, f);
+            if (!feature) return 0;
+            for (MeridoLauncherCModOption& option : feature->options)
+                if (std::strcmp(option.option_id, o) == 0) {
+                    set_text(option.value, value);
+                    return 1;
+                }
+            return 0;
+        };
+    }
+    void offer_resources() {
+        table.resource_count = [](void* u, const char* p, const char* f) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            return feature ? int(feature->resources.size()) : 0;
+        };
+        table.get_resource = [](void* u, const char* p, const char* f, int i, MeridoLauncherCModResource* out) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            if (!feature || i < 0 || size_t(i) >= feature->resources.size()) return 0;
+            *out = feature->resources[size_t(i)];
+            return 1;
+        };
+        table.set_resource = [](void* u, const char* p, const char* f, const char* r, const char* path) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_resource ") + p + "/" + f + " " + r + "=" + path)) return 0;
+            FakeModFeature* feature = h->find(p, f);
+            if (!feature) return 0;
+            for (MeridoLauncherCModResource& resource : feature->resources)
+                if (std::strcmp(resource.resource_id, r) == 0) {
+                    set_text(resource.path, path);
+                    resource.ok = path[0] != '\0';
+                    return 1;
+                }
+            return 0;
+        };
+    }
+    void offer_validations() {
+        table.validation_count = [](void* u, const char* p, const char* f) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            return feature ? int(feature->validations.size()) : 0;
+        };
+        table.get_validation = [](void* u, const char* p, const char* f, int i, MeridoLauncherCModValidation* out) {
+            FakeModFeature* feature = self(u)->find(p, f);
+            if (!feature || i < 0 || size_t(i) >= feature->validations.size()) return 0;
+            *out = feature->validations[size_t(i)];
+            return 1;
+        };
+    }
+    void offer_quick_mods() {
+        table.set_quick_mod = [](void* u, const char* p, const char* f, int on) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_quick_mod ") + p + "/" + f + " " + std::to_string(on))) return 0;
+            FakeModFeature* feature = h->find(p, f);
+            if (!feature) return 0;
+            feature->record.quick_mod = on;
+            return 1;
+        };
+    }
+    void offer_install() {
+        table.install_package = [](void* u, const char* path) {
+            FakeModHost* h = self(u);
+            return h->log(std::string("install_package ") + path) ? 1 : 0;
+        };
+    }
+
     // The latch: while closed, a commit waits inside the slot.
     void close_latch() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -73,6 +254,19 @@ public:
 
 private:
     static FakeModHost* self(void* user) { return static_cast<FakeModHost*>(user); }
+
+    FakeModFeature* find(const char* package_id, const char* feature_id) {
+        if (!package_id || !feature_id) return nullptr;
+        return feature(std::string(package_id) + "/" + feature_id);
+    }
+    // Logs the call; false (with last_error set) when the test refuses it.
+    bool log(const std::string& call) {
+        calls.push_back(call);
+        auto refusal = refusals.find(call);
+        if (refusal == refusals.end()) return true;
+        last_error = refusal->second;
+        return false;
+    }
 
     static void raise(Throw what, const char* text) {
         if (what == Throw::Standard) throw std::runtime_error(text);
