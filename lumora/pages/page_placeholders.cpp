@@ -7,6 +7,7 @@
 //   3. Footer and mods    the lobby browser's footer actions, mod_feature_visible
 //   4. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
+#include "lumora/pages/audio_input_sections.h"
 #include "lumora/pages/cover_cache.h"
 #include "lumora/pages/display_section.h"
 #include "lumora/pages/page_layouts.h"
@@ -58,6 +59,7 @@ int mod_feature_visible(const MeridoLauncherCModHost*, const MeridoLauncherCModF
 void init_launcher_page_globals() {
     shader_presets.clear();
     shader_folder.clear();
+    solar_edit_state = SolarEditState{};
     game_panel_cover_cache = CoverCache{};
     dashboard_compact_game = false;
     dashboard_save_in_column = false;

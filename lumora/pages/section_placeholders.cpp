@@ -2,7 +2,7 @@
 // bordered region of its own, so the layouts around them can be seen and tested.
 //
 //   1. Dashboard       controller, save, pak
-//   2. Settings        audio, input, system, solar sensor, hotkeys
+//   2. Settings        system
 //   3. Controller      the controller configuration screen
 //   4. Game panel      the disc verdict panel and the save row
 #include "lumora/model/launcher_model.h"
@@ -42,15 +42,7 @@ void draw_tpak_section(LauncherModel*, const LauncherTheme&) {
 
 // ---- 2. Settings -----------------------------------------------------------------------
 
-void draw_audio_section(LauncherModel*, const LauncherTheme&) { titled_region("audio", translate_text("AUDIO")); }
-void draw_input_section(LauncherModel*, const LauncherTheme&) { titled_region("input", translate_text("INPUT")); }
 void draw_system_section(LauncherModel*, const LauncherTheme&) { titled_region("system", translate_text("SYSTEM")); }
-void draw_solar_section(LauncherModel*, const LauncherTheme&) {
-    titled_region("solar", translate_text("SOLAR SENSOR"));
-}
-void draw_hotkeys_section(LauncherModel*, const LauncherTheme&) {
-    titled_region("hotkeys", translate_text("HOTKEYS"));
-}
 
 // ---- 3. Controller ---------------------------------------------------------------------
 
