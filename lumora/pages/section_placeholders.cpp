@@ -2,9 +2,8 @@
 // bordered region of its own, so the layouts around them can be seen and tested.
 //
 //   1. Dashboard       controller, save, pak
-//   2. Settings        system
-//   3. Controller      the controller configuration screen
-//   4. Game panel      the disc verdict panel and the save row
+//   2. Controller      the controller configuration screen
+//   3. Game panel      the save row
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
@@ -40,11 +39,7 @@ void draw_tpak_section(LauncherModel*, const LauncherTheme&) {
     titled_region("tpak", translate_text("CONTROLLER PAK"));
 }
 
-// ---- 2. Settings -----------------------------------------------------------------------
-
-void draw_system_section(LauncherModel*, const LauncherTheme&) { titled_region("system", translate_text("SYSTEM")); }
-
-// ---- 3. Controller ---------------------------------------------------------------------
+// ---- 2. Controller ---------------------------------------------------------------------
 
 void draw_controller_config(LauncherModel* model, const LauncherTheme&) {
     char title[64];
@@ -53,11 +48,7 @@ void draw_controller_config(LauncherModel* model, const LauncherTheme&) {
     titled_region("cfg_src", title);
 }
 
-// ---- 4. Game panel ---------------------------------------------------------------------
-
-void draw_disc_verdict_panel(LauncherModel*, const LauncherTheme& theme, float) {
-    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Disc verdict"));
-}
+// ---- 3. Game panel ---------------------------------------------------------------------
 
 void draw_save_row(LauncherModel*, const LauncherTheme& theme) {
     ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Save"));
