@@ -178,6 +178,7 @@ struct LauncherModel {
     bool frame_blending_offered;
     bool run_ahead_offered;
     bool shader_offered;
+    bool quick_mods_offered;            // the save page's Quick Mods tile; no host field sets it
     bool netplay_on;                    // netplay screens offered
     bool netplay_active;                // the window is inside the netplay views
 

@@ -2,7 +2,7 @@
 // view draws its title and nothing else; each modal draws nothing; none of the modals can
 // open in the DS configuration.
 //
-//   1. Views and tabs     Mods tabs, assist tools
+//   1. Views and tabs     Mods tabs, assist tools, the Quick Mods panel
 //   2. Modals             setup wizard, the four netplay modals of the pages
 //   3. Footer and mods    the lobby browser's footer actions, mod_feature_visible
 //   4. Page globals       init_launcher_page_globals
@@ -13,6 +13,7 @@
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
+#include "lumora/pages/save_pages.h"
 #include "lumora/window/translate.h"
 
 // ---- 1. Views and tabs -----------------------------------------------------------------
@@ -31,6 +32,9 @@ void draw_mod_packages(LauncherModel* /*model*/, const LauncherTheme& /*theme*/)
 void draw_assist_tools_page(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
     draw_section_header(translate_text("ASSIST TOOLS / CHEATS"));
 }
+
+// Placeholder: the Quick Mods panel of the save page.
+void draw_quick_mods_panel(LauncherModel* /*model*/) { draw_section_header(translate_text("QUICK MODS")); }
 
 // ---- 2. Modals -------------------------------------------------------------------------
 
@@ -60,6 +64,7 @@ void init_launcher_page_globals() {
     shader_presets.clear();
     shader_folder.clear();
     solar_edit_state = SolarEditState{};
+    password_edit_state = PasswordEditState{};
     game_panel_cover_cache = CoverCache{};
     dashboard_compact_game = false;
     dashboard_save_in_column = false;

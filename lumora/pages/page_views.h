@@ -11,6 +11,8 @@ void draw_settings_view(LauncherModel* model, const LauncherTheme& theme);
 void draw_mod_features(LauncherModel* model, const LauncherTheme& theme);
 void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme);
 void draw_assist_tools_page(LauncherModel* model, const LauncherTheme& theme);
+// The Quick Mods panel: a tile of the save page when the host offers it.
+void draw_quick_mods_panel(LauncherModel* model);
 
 // Global modals (each draws only while its model flag is set)
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme& theme);

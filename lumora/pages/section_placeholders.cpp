@@ -1,9 +1,8 @@
 // Placeholders for the sections that later work fills in: each draws its title in a
 // bordered region of its own, so the layouts around them can be seen and tested.
 //
-//   1. Dashboard       controller, save, pak
+//   1. Dashboard       controller, pak
 //   2. Controller      the controller configuration screen
-//   3. Game panel      the save row
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
@@ -33,8 +32,6 @@ void draw_controller_section(LauncherModel* model, const LauncherTheme&) {
     titled_region("player0", title);
 }
 
-void draw_save_section(LauncherModel*, const LauncherTheme&) { titled_region("save", translate_text("SAVES")); }
-
 void draw_tpak_section(LauncherModel*, const LauncherTheme&) {
     titled_region("tpak", translate_text("CONTROLLER PAK"));
 }
@@ -46,10 +43,4 @@ void draw_controller_config(LauncherModel* model, const LauncherTheme&) {
     std::snprintf(title, sizeof title, "%s %d", translate_text("CONTROLLER - PLAYER"),
                   (model ? model->controller_player : 0) + 1);
     titled_region("cfg_src", title);
-}
-
-// ---- 3. Game panel ---------------------------------------------------------------------
-
-void draw_save_row(LauncherModel*, const LauncherTheme& theme) {
-    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Save"));
 }

@@ -139,8 +139,8 @@ TEST(DashboardLayout, ManyPlayersKeepTheSaveSectionInView) {
     ASSERT_GT(model_active_player_count(m.get()), 2);
     EXPECT_TRUE(window_drawn(page, "dash_ctrl"));
     const ImRect controllers = extent_of_window(page, "dash_ctrl");
-    const ImRect save = extent_of_window(page, "save");
-    ASSERT_TRUE(window_drawn(page, "save"));
+    const ImRect save = extent_of_window(page, "mcc0");   // the first memory card tile
+    ASSERT_TRUE(window_drawn(page, "mcc0"));
     EXPECT_GT(save.Min.y, controllers.Max.y);
     EXPECT_LT(save.Max.y, 880.0f - 92.0f);
     EXPECT_FALSE(dashboard_compact_game);
