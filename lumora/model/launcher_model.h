@@ -178,6 +178,7 @@ struct LauncherModel {
     bool frame_blending_offered;
     bool run_ahead_offered;
     bool shader_offered;
+    bool quick_mods_offered;            // the save page's Quick Mods tile; no host field sets it
     bool netplay_on;                    // netplay screens offered
     bool netplay_active;                // the window is inside the netplay views
 
@@ -193,7 +194,6 @@ struct LauncherModel {
     int32_t mods_tab;                   // 0 features, 1 installed packages
     char mod_search[96];
     char status_line[256];              // mod and play failures
-    bool quick_mods_offered;            // Quick Mods on the save page; no host flag sets it
 
     // ---- 9. Patched-ROM block
     bool patching_offered;

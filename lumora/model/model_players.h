@@ -18,6 +18,17 @@ struct MemcardAnswer {
 };
 static_assert(sizeof(MemcardAnswer) == 24);
 
+// What a host's pak_info fills in about a Transfer Pak's cartridge (zeroed by the caller;
+// texts NUL-terminated).
+struct PakInfoAnswer {
+    char title[64];              // the cartridge's title
+    char save_description[48];   // what its battery save holds; "" without one
+    char save_id[32];
+    int32_t colour;              // 1 red, 2 blue, 3 yellow, 4 green; other values: none
+    int32_t reserved;
+};
+static_assert(sizeof(PakInfoAnswer) == kPakAnswerSize);
+
 // ---- Players and input
 int model_active_player_count(const LauncherModel* model);
 int model_match_player_limit(const LauncherModel* model, int lan);

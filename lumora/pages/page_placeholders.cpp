@@ -5,17 +5,17 @@
 //   1. Views and tabs     the packages tab, assist tools
 //   2. Modals             setup wizard, the four netplay modals of the pages
 //   3. Footer             the lobby browser's footer actions
-//   4. Page globals       shader presets, init_launcher_page_globals
+//   4. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/netplay_entry.h"
+#include "lumora/pages/audio_input_sections.h"
 #include "lumora/pages/cover_cache.h"
+#include "lumora/pages/display_section.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
+#include "lumora/pages/save_pages.h"
 #include "lumora/window/translate.h"
-
-#include <string>
-#include <vector>
 
 // ---- 1. Views and tabs -----------------------------------------------------------------
 
@@ -46,17 +46,13 @@ void draw_netplay_footer_actions(LauncherModel*, const LauncherTheme&, float, fl
 
 // ---- 4. Page globals -------------------------------------------------------------------
 
-namespace {
-
-// Placeholder: the shader presets found under assets/shaders.
-std::vector<std::string> shader_preset_list;
-
-}  // namespace
-
 // The page state is built with the program (each record by its own definition); this puts
 // it back to its start values.
 void init_launcher_page_globals() {
-    shader_preset_list.clear();
+    shader_presets.clear();
+    shader_folder.clear();
+    solar_edit_state = SolarEditState{};
+    password_edit_state = PasswordEditState{};
     game_panel_cover_cache = CoverCache{};
     dashboard_compact_game = false;
     dashboard_save_in_column = false;

@@ -1,10 +1,8 @@
 // Placeholders for the sections that later work fills in: each draws its title in a
 // bordered region of its own, so the layouts around them can be seen and tested.
 //
-//   1. Dashboard       controller, save, pak
-//   2. Settings        display, audio, input, system, solar sensor, hotkeys
-//   3. Controller      the controller configuration screen
-//   4. Game panel      the disc verdict panel and the save row
+//   1. Dashboard       controller, pak
+//   2. Controller      the controller configuration screen
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
@@ -34,40 +32,15 @@ void draw_controller_section(LauncherModel* model, const LauncherTheme&) {
     titled_region("player0", title);
 }
 
-void draw_save_section(LauncherModel*, const LauncherTheme&) { titled_region("save", translate_text("SAVES")); }
-
 void draw_tpak_section(LauncherModel*, const LauncherTheme&) {
     titled_region("tpak", translate_text("CONTROLLER PAK"));
 }
 
-// ---- 2. Settings -----------------------------------------------------------------------
-
-void draw_video_section(LauncherModel*, const LauncherTheme&) { titled_region("video", translate_text("DISPLAY")); }
-void draw_audio_section(LauncherModel*, const LauncherTheme&) { titled_region("audio", translate_text("AUDIO")); }
-void draw_input_section(LauncherModel*, const LauncherTheme&) { titled_region("input", translate_text("INPUT")); }
-void draw_system_section(LauncherModel*, const LauncherTheme&) { titled_region("system", translate_text("SYSTEM")); }
-void draw_solar_section(LauncherModel*, const LauncherTheme&) {
-    titled_region("solar", translate_text("SOLAR SENSOR"));
-}
-void draw_hotkeys_section(LauncherModel*, const LauncherTheme&) {
-    titled_region("hotkeys", translate_text("HOTKEYS"));
-}
-
-// ---- 3. Controller ---------------------------------------------------------------------
+// ---- 2. Controller ---------------------------------------------------------------------
 
 void draw_controller_config(LauncherModel* model, const LauncherTheme&) {
     char title[64];
     std::snprintf(title, sizeof title, "%s %d", translate_text("CONTROLLER - PLAYER"),
                   (model ? model->controller_player : 0) + 1);
     titled_region("cfg_src", title);
-}
-
-// ---- 4. Game panel ---------------------------------------------------------------------
-
-void draw_disc_verdict_panel(LauncherModel*, const LauncherTheme& theme, float) {
-    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Disc verdict"));
-}
-
-void draw_save_row(LauncherModel*, const LauncherTheme& theme) {
-    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Save"));
 }

@@ -4,8 +4,9 @@
 //   2. Label measuring on a scratch model
 //   3. Row label and control widths
 //   4. Verdict mark and name/value row
-//   5. Display rows          fullscreen, window scale, run-ahead, VSync forced by a mod, aspect
-//   6. Picker result callbacks
+//   5. Row kinds             checkbox, cycling and combo rows, and their buttons and tooltips
+//   6. Display rows          fullscreen, window scale, run-ahead, VSync forced by a mod, aspect
+//   7. Picker result callbacks
 #include "lumora/pages/setting_rows.h"
 
 #include "lumora/model/content_identification.h"
@@ -177,12 +178,6 @@ float clamp_to_row(float w, const char* row_label, const LauncherTheme& theme) {
     return w;
 }
 
-float widest_choice_text(const SettingChoice* choices, int count) {
-    float widest = 0.0f;
-    for (int i = 0; i < count; ++i) widest = std::max(widest, ImGui::CalcTextSize(translate_text(choices[i].label)).x);
-    return widest;
-}
-
 }  // namespace
 
 float cycle_button_width(LauncherModel* model, const char* row_label, const LauncherTheme& theme,
@@ -229,32 +224,105 @@ void draw_name_value_row(const char* name, const char* value, const LauncherThem
     if (show_mark && ImGui::TableSetColumnIndex(2)) draw_verdict_mark(mark_ok, theme);
 }
 
-// ---- 5. Display rows -------------------------------------------------------------------
+// ---- 5. Row kinds ---------------------------------------------------------------------
 
-namespace {
+void same_line_flush_right(float width, float min_gap) {
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(min_gap, ImGui::GetContentRegionAvail().x - width));
+}
 
-// A combo over a choice table: label, width from the option texts, one selectable per
-// entry. True when an entry was clicked in this frame, with its value in *chosen.
-bool choice_combo_row(const char* row_label, const char* id, const char* preview, const SettingChoice* choices,
-                      int count, int selected_value, int* chosen, const LauncherTheme& theme,
-                      const char* hover_tooltip = nullptr) {
-    const float width = combo_control_width(row_label, theme, true, widest_choice_text(choices, count));
-    draw_setting_label(row_label, theme, width);
+bool translated_button(const char* text, const char* id, ImVec2 size) {
+    char label[192];
+    std::snprintf(label, sizeof label, "%s###%s", translate_text(text), id ? id : "");
+    return ImGui::Button(label, size);
+}
+
+void delayed_tooltip(const char* text, bool also_when_disabled) {
+    const ImGuiHoveredFlags flags =
+        ImGuiHoveredFlags_DelayNormal | (also_when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0);
+    if (text && ImGui::IsItemHovered(flags)) ImGui::SetTooltip("%s", text);
+}
+
+void hover_tooltip(const char* text, bool also_when_disabled) {
+    const ImGuiHoveredFlags flags = also_when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0;
+    if (text && ImGui::IsItemHovered(flags)) ImGui::SetTooltip("%s", text);
+}
+
+bool draw_checkbox_row(const char* label, const char* id, bool checked, const LauncherTheme& theme,
+                       float control_width) {
+    draw_setting_label(label, theme, control_width > 0.0f ? control_width : ImGui::GetFrameHeight());
+    bool value = checked;
+    return ImGui::Checkbox(id, &value);
+}
+
+bool draw_cycle_button(const char* scope, const char* text, float width) {
+    char label[96];
+    std::snprintf(label, sizeof label, "%s###cycle", text ? text : "");
+    ImGui::PushID(scope ? scope : "");
+    const bool clicked = ImGui::Button(label, ImVec2(width, kCycleButtonHeight));
+    ImGui::PopID();
+    return clicked;
+}
+
+bool draw_cycling_row(LauncherModel* model, const char* label, const char* scope, CycleNextFunction next,
+                      CycleLabelFunction current, const LauncherTheme& theme) {
+    if (!model || !next || !current) return false;
+    const float width = cycle_button_width(model, label, theme, next, current);
+    draw_setting_label(label, theme, width);
+    if (!draw_cycle_button(scope ? scope : label, translate_text(current(model)), width)) return false;
+    next(model);
+    return true;
+}
+
+int draw_combo_row(const char* label, const char* id, const char* preview, int count, const ComboOptionFunction& option,
+                   int current, const LauncherTheme& theme) {
+    float widest = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const char* text = option(i);
+        if (non_empty(text)) widest = std::max(widest, ImGui::CalcTextSize(translate_text(text)).x);
+    }
+    const float width = combo_control_width(label, theme, true, widest);
+    draw_setting_label(label, theme, width);
     ImGui::SetNextItemWidth(width);
-    bool clicked = false;
-    if (ImGui::BeginCombo(id, preview)) {
+    int chosen = -1;
+    if (ImGui::BeginCombo(id, translate_text(preview))) {
         for (int i = 0; i < count; ++i) {
+            const char* text = option(i);
+            if (!non_empty(text)) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(translate_text(choices[i].label), choices[i].value == selected_value)) {
-                *chosen = choices[i].value;
-                clicked = true;
-            }
+            if (ImGui::Selectable(translate_text(text), i == current)) chosen = i;
+            if (i == current) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
         ImGui::EndCombo();
     }
-    if (hover_tooltip && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayNormal)) ImGui::SetTooltip("%s", hover_tooltip);
-    return clicked;
+    return chosen;
+}
+
+bool begin_settings_block(const char* id, bool fills_column) {
+    const ImGuiChildFlags child = ImGuiChildFlags_Borders | (fills_column ? 0 : ImGuiChildFlags_AutoResizeY);
+    const ImGuiWindowFlags window = fills_column ? ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse : 0;
+    return ImGui::BeginChild(id, ImVec2(0.0f, 0.0f), child, window);
+}
+
+// ---- 6. Display rows -------------------------------------------------------------------
+
+namespace {
+
+// A combo row over a choice table. True when an entry was clicked in this frame, with its
+// value in *chosen.
+bool choice_combo_row(const char* row_label, const char* id, const char* preview, const SettingChoice* choices,
+                      int count, int selected_value, int* chosen, const LauncherTheme& theme,
+                      const char* hover_tooltip = nullptr) {
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (choices[i].value == selected_value) current = i;
+    const int index = draw_combo_row(row_label, id, preview, count, [&](int i) { return choices[i].label; }, current,
+                                     theme);
+    if (hover_tooltip) delayed_tooltip(hover_tooltip);
+    if (index < 0) return false;
+    *chosen = choices[index].value;
+    return true;
 }
 
 }  // namespace
@@ -267,7 +335,7 @@ const char* window_scale_preview(int scale) {
 void draw_fullscreen_row(LauncherModel* model, const LauncherTheme& theme) {
     if (!model) return;
     int chosen = model->settings.fullscreen_mode;
-    if (choice_combo_row("Fullscreen", "##fullscreen", translate_text(model_fullscreen_mode_label(model)),
+    if (choice_combo_row("Fullscreen", "##fullscreen", model_fullscreen_mode_label(model),
                          fullscreen_choices, 3, chosen, &chosen, theme))
         model_set_fullscreen_mode(model, chosen);
 }
@@ -275,7 +343,7 @@ void draw_fullscreen_row(LauncherModel* model, const LauncherTheme& theme) {
 void draw_window_scale_row(LauncherModel* model, const LauncherTheme& theme) {
     if (!model) return;
     int chosen = model->settings.window_scale;
-    choice_combo_row("Window scale", "##window_scale", translate_text(window_scale_preview(chosen)),
+    choice_combo_row("Window scale", "##window_scale", window_scale_preview(chosen),
                      window_scale_choices, 6, std::max(chosen, 1), &chosen, theme);
     // Every frame, so a stored value outside 1-6 is repaired as soon as the row shows.
     model_set_window_scale(model, chosen);
@@ -284,7 +352,7 @@ void draw_window_scale_row(LauncherModel* model, const LauncherTheme& theme) {
 void draw_run_ahead_row(LauncherModel* model, const LauncherTheme& theme) {
     if (!model) return;
     int chosen = model->settings.run_ahead;
-    choice_combo_row("Run-ahead", "##run_ahead", translate_text(setting_choice_label(run_ahead_choices, 5, chosen)),
+    choice_combo_row("Run-ahead", "##run_ahead", setting_choice_label(run_ahead_choices, 5, chosen),
                      run_ahead_choices, 5, chosen, &chosen, theme, kRunAheadTooltip);
     model_set_run_ahead(model, chosen);
 }
@@ -318,11 +386,7 @@ void draw_aspect_ratio_row(LauncherModel* model, const LauncherTheme& theme) {
     const float badge_width = model->aspect_experimental ? ImGui::CalcTextSize(badge).x + 8.0f : 0.0f;
     draw_setting_label(label, theme, width + badge_width);
     // The shown name may come from the host: the button keeps one id whatever it reads.
-    char button[96];
-    std::snprintf(button, sizeof button, "%s###cycle", model_aspect_ratio_label(model));
-    ImGui::PushID("aspect_ratio");
-    if (ImGui::Button(button, ImVec2(width, kCycleButtonHeight))) model_cycle_aspect_ratio(model);
-    ImGui::PopID();
+    if (draw_cycle_button("aspect_ratio", model_aspect_ratio_label(model), width)) model_cycle_aspect_ratio(model);
     if (model->aspect_experimental) {
         ImGui::SameLine(0.0f, 8.0f);
         ImGui::AlignTextToFramePadding();
@@ -332,7 +396,7 @@ void draw_aspect_ratio_row(LauncherModel* model, const LauncherTheme& theme) {
         ImGui::SetTooltip("%s", model->aspect_tooltip);
 }
 
-// ---- 6. Picker result callbacks --------------------------------------------------------
+// ---- 7. Picker result callbacks --------------------------------------------------------
 
 void on_transfer_pak_save_picked(LauncherModel* model, int player, const char* path) {
     if (path) model_set_pak_save_file(model, player, path);

@@ -4,6 +4,10 @@
 #pragma once
 #include "lumora/window/theme.h"
 
+#include "imgui.h"
+
+#include <functional>
+
 struct LauncherModel;
 
 // ---- Choice tables
@@ -47,6 +51,42 @@ const char* measured_cycle_label(int index);
 float cycle_button_width(LauncherModel* model, const char* row_label, const LauncherTheme& theme,
                          CycleNextFunction next, CycleLabelFunction label);
 float combo_control_width(const char* row_label, const LauncherTheme& theme, bool with_arrow, float widest_text);
+
+// ---- Row kinds and their parts
+//
+// Every row's label goes through draw_setting_label. Buttons whose label follows a value,
+// a translation or a host text keep one id ("text###id"), so keyboard and gamepad focus
+// stay on them when the label changes; list entries sit under their index.
+
+// On the same line, moves the cursor so that an item of the width ends at the right edge,
+// at least min_gap after the previous item.
+void same_line_flush_right(float width, float min_gap = 0.0f);
+// A button showing the translated text, with an id that does not follow it.
+bool translated_button(const char* text, const char* id, ImVec2 size = ImVec2(0.0f, 0.0f));
+// The text (as given) as the last item's tooltip: after the normal hover delay, or at once.
+void delayed_tooltip(const char* text, bool also_when_disabled = false);
+void hover_tooltip(const char* text, bool also_when_disabled = false);
+// Checkbox row: the label (control width: the frame height unless given), then a checkbox
+// with the "##" id. True when clicked; the caller calls the toggle.
+bool draw_checkbox_row(const char* label, const char* id, bool checked, const LauncherTheme& theme,
+                       float control_width = 0.0f);
+// The button of a cycling row, width x 30, showing the text as given, inside the scope.
+bool draw_cycle_button(const char* scope, const char* text, float width);
+// Cycling row: the label, then a button as wide as the cycle's widest label showing the
+// translated current one, inside the scope (the label when null). A click steps the cycle;
+// true when it did.
+bool draw_cycling_row(LauncherModel* model, const char* label, const char* scope, CycleNextFunction next,
+                      CycleLabelFunction current, const LauncherTheme& theme);
+// Combo row: the label, then a combo as wide as the widest translated option (with the
+// arrow) previewing the translated preview; each non-empty option is a selectable showing
+// its translated text under its index. The index chosen in this frame, else -1.
+using ComboOptionFunction = std::function<const char*(int index)>;
+int draw_combo_row(const char* label, const char* id, const char* preview, int count, const ComboOptionFunction& option,
+                   int current, const LauncherTheme& theme);
+
+// A bordered block of the Settings view: as high as its content, or filling the rest of
+// its column without scrolling. The caller ends the child.
+bool begin_settings_block(const char* id, bool fills_column);
 
 // ---- Widgets
 

@@ -2,7 +2,7 @@
 
 #include "lumora/window/translate.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,11 +68,28 @@ void setting_row_label(const char* text, const LauncherTheme& theme) {
     ImGui::SameLine(0.0f, theme.spacing_m);
 }
 
+size_t utf8_prefix_length(const char* text, size_t max_bytes) {
+    if (!text) return 0;
+    size_t length = 0;
+    while (length < max_bytes && text[length]) ++length;
+    // Back off over a character that the limit cut in two.
+    if (text[length])
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return length;
+}
+
+void copy_utf8_bounded(char* out, size_t out_size, const char* text) {
+    if (!out || out_size == 0) return;
+    const size_t length = utf8_prefix_length(text, out_size - 1);
+    if (length) std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
 void fit_text_ellipsis_left(const char* text, char* out, size_t out_size, float max_width) {
     if (!out || out_size == 0) return;
     const char* src = text ? text : "";
     if (ImGui::CalcTextSize(src).x <= max_width) {
-        std::snprintf(out, out_size, "%s", src);
+        copy_utf8_bounded(out, out_size, src);
         return;
     }
     const size_t length = std::strlen(src);
@@ -80,13 +97,41 @@ void fit_text_ellipsis_left(const char* text, char* out, size_t out_size, float 
     for (size_t start = 1; start < length; ++start) {
         // A tail starts at a character, never inside one.
         if ((static_cast<unsigned char>(src[start]) & 0xC0) == 0x80) continue;
-        std::snprintf(candidate, sizeof candidate, "%s%s", kEllipsis, src + start);
+        std::memcpy(candidate, kEllipsis, std::strlen(kEllipsis));
+        copy_utf8_bounded(candidate + std::strlen(kEllipsis), sizeof candidate - std::strlen(kEllipsis), src + start);
         if (ImGui::CalcTextSize(candidate).x <= max_width) {
-            std::snprintf(out, out_size, "%s", candidate);
+            copy_utf8_bounded(out, out_size, candidate);
             return;
         }
     }
-    std::snprintf(out, out_size, "%s", kEllipsis);
+    copy_utf8_bounded(out, out_size, kEllipsis);
+}
+
+void fit_text_ellipsis_right(const char* text, char* out, size_t out_size, float max_width) {
+    if (!out || out_size == 0) return;
+    const char* src = text ? text : "";
+    const size_t length = std::strlen(src);
+    if (ImGui::CalcTextSize(src).x <= max_width && length < out_size) {
+        std::memcpy(out, src, length + 1);
+        return;
+    }
+    const size_t ellipsis = std::strlen(kEllipsis);
+    if (out_size <= ellipsis) {
+        out[0] = '\0';
+        return;
+    }
+    char candidate[320];
+    const size_t room = std::min(sizeof candidate, out_size) - 1 - ellipsis;
+    for (size_t head = utf8_prefix_length(src, std::min(length - 1, room)); head > 0;
+         head = utf8_prefix_length(src, head - 1)) {
+        std::memcpy(candidate, src, head);
+        std::memcpy(candidate + head, kEllipsis, ellipsis + 1);
+        if (ImGui::CalcTextSize(candidate).x <= max_width) {
+            std::memcpy(out, candidate, head + ellipsis + 1);
+            return;
+        }
+    }
+    copy_utf8_bounded(out, out_size, kEllipsis);
 }
 
 bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int window_flags) {

@@ -12,6 +12,13 @@ bool big_action_button(const char* id, const char* label, bool enabled, bool arr
 void setting_row_label(const char* text, const LauncherTheme& theme);
 // The text, or "…" and the longest tail that fits max_width (cut at character starts).
 void fit_text_ellipsis_left(const char* text, char* out, size_t out_size, float max_width);
+// The text, or the longest head followed by "…" that fits max_width, or "…" alone; the
+// head ends where a character ends.
+void fit_text_ellipsis_right(const char* text, char* out, size_t out_size, float max_width);
+// How many bytes of the UTF-8 text, at most max_bytes, end on a character boundary.
+size_t utf8_prefix_length(const char* text, size_t max_bytes);
+// Copies as much of the text as fits in out_size - 1 bytes, ending on a character boundary.
+void copy_utf8_bounded(char* out, size_t out_size, const char* text);
 // A child region with a transparent background; the caller ends the child and pops one
 // style colour.
 bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int window_flags);

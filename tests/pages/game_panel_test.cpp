@@ -355,7 +355,7 @@ TEST(GamePanel, CoversOfADisc) {
     ASSERT_TRUE(page.find("##enlarge_cover"));
     ASSERT_TRUE(page.find("##cover_next") && page.find("##cover_previous"));
     EXPECT_TRUE(page.drew_text("1 / 3"));
-    EXPECT_TRUE(page.drew_text("Disc verdict"));   // the verdict panel's place
+    EXPECT_TRUE(page.drew_text("Disc not recognized"));   // the verdict panel
     ASSERT_TRUE(page.click("##cover_previous"));
     EXPECT_EQ(game_panel_cover_cache.index, 2u);
     ASSERT_TRUE(page.click("##cover_next"));

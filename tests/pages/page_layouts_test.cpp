@@ -41,6 +41,18 @@ ImRect extent_of_window(const PageHarness& page, const std::string& id) {
     return box;
 }
 
+// The size of the child window with that id in the last frame (zero when none).
+ImVec2 child_size(const std::string& id) {
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = window->Name;
+        const size_t slash = name.rfind('/');
+        if (window->WasActive && slash != std::string::npos && name.size() == slash + id.size() + 10 &&
+            name.compare(slash + 1, id.size() + 1, id + "_") == 0)
+            return window->Size;
+    }
+    return ImVec2(0.0f, 0.0f);
+}
+
 bool window_drawn(const PageHarness& page, const std::string& id) {
     for (const RecordedItem& item : page.items())
         if (inside_child(item.window, id)) return true;
@@ -127,8 +139,8 @@ TEST(DashboardLayout, ManyPlayersKeepTheSaveSectionInView) {
     ASSERT_GT(model_active_player_count(m.get()), 2);
     EXPECT_TRUE(window_drawn(page, "dash_ctrl"));
     const ImRect controllers = extent_of_window(page, "dash_ctrl");
-    const ImRect save = extent_of_window(page, "save");
-    ASSERT_TRUE(window_drawn(page, "save"));
+    const ImRect save = extent_of_window(page, "mcc0");   // the first memory card tile
+    ASSERT_TRUE(window_drawn(page, "mcc0"));
     EXPECT_GT(save.Min.y, controllers.Max.y);
     EXPECT_LT(save.Max.y, 880.0f - 92.0f);
     EXPECT_FALSE(dashboard_compact_game);
@@ -180,8 +192,12 @@ TEST(SettingsLayout, NarrowViewsStackBothColumnsGrown) {
     const ImRect audio = extent_of_window(page, "set_r");
     EXPECT_FLOAT_EQ(video.Min.x, audio.Min.x);
     EXPECT_GT(audio.Min.y, video.Max.y);
-    // Grown to their content: far less than the fixed 240 px of a two-column view.
-    EXPECT_LT(video.GetHeight(), 150.0f);
+    // Grown to their content (the bordered section inside them), not the fixed 240 px of a
+    // two-column view.
+    EXPECT_NEAR(child_size("set_l").y, video.GetHeight(), 1.0f);
+    EXPECT_NEAR(child_size("set_r").y, audio.GetHeight(), 1.0f);
+    EXPECT_LT(child_size("set_l").y, kSettingsShortColumnHeight);
+    EXPECT_LT(child_size("set_r").y, 150.0f);
 
     // The rules, without a window: two columns need (need + gap) twice; the DS offers
     // display rows (its renderer choice), so its display column always grows.

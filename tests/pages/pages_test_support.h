@@ -18,8 +18,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pages_test {
+
+// The parts appear in the text in this order.
+inline ::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        const size_t found = text.find(part, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << part << "\" not in order in:\n" << text;
+        at = found + part.size();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 inline std::unique_ptr<LauncherModel> make_ds_model(MeridoLauncherCModHost* mod_host = nullptr) {
     auto m = std::make_unique<LauncherModel>();

@@ -176,6 +176,15 @@ const RecordedItem* PageHarness::find_id(ImGuiID id) const {
     return nullptr;
 }
 
+const RecordedItem* PageHarness::find_unlabelled(const char* label) const {
+    const std::vector<RecordedItem>& list = imgui_recorder_items();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        ImGuiWindow* window = ImGui::FindWindowByName(it->window.c_str());
+        if (window && it->id == ImHashStr(label, 0, window->ID)) return &*it;
+    }
+    return nullptr;
+}
+
 bool PageHarness::click_id(ImGuiID id) {
     const RecordedItem* item = find_id(id);
     if (!item) return false;

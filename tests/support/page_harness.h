@@ -77,6 +77,9 @@ public:
     // label gets at the top of the named window.
     ImGuiID id_in_window(const char* window_name, const char* label) const;
     const RecordedItem* find_id(ImGuiID id) const;
+    // The newest item whose id is the label's id at the top of whichever window it went
+    // into, so an unlabelled widget is found without naming its (child) window.
+    const RecordedItem* find_unlabelled(const char* label) const;
     bool click_id(ImGuiID id);
     std::vector<RecordedItem> find_all(std::string_view label) const;
     const std::vector<RecordedItem>& items() const;
