@@ -1,10 +1,11 @@
 // Placeholders for the sections that later work fills in: each draws its title in a
 // bordered region of its own, so the layouts around them can be seen and tested.
 //
-//   1. Dashboard       controller, save, pak
+//   1. Dashboard       save, pak
 //   2. Settings        display, audio, input, system, solar sensor, hotkeys
-//   3. Controller      the controller configuration screen
-//   4. Game panel      the disc verdict panel and the save row
+//   3. Game panel      the disc verdict panel and the save row
+//   4. Save pages      the Transfer Pak's body (draws nothing)
+#include "lumora/input/pak_panel.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
@@ -27,13 +28,6 @@ void titled_region(const char* id, const char* title) {
 
 // ---- 1. Dashboard ----------------------------------------------------------------------
 
-void draw_controller_section(LauncherModel* model, const LauncherTheme&) {
-    if (!model || model->separate_pak_section) return;
-    char title[40];
-    std::snprintf(title, sizeof title, "%s %d", translate_text("PLAYER"), 1);
-    titled_region("player0", title);
-}
-
 void draw_save_section(LauncherModel*, const LauncherTheme&) { titled_region("save", translate_text("SAVES")); }
 
 void draw_tpak_section(LauncherModel*, const LauncherTheme&) {
@@ -53,16 +47,7 @@ void draw_hotkeys_section(LauncherModel*, const LauncherTheme&) {
     titled_region("hotkeys", translate_text("HOTKEYS"));
 }
 
-// ---- 3. Controller ---------------------------------------------------------------------
-
-void draw_controller_config(LauncherModel* model, const LauncherTheme&) {
-    char title[64];
-    std::snprintf(title, sizeof title, "%s %d", translate_text("CONTROLLER - PLAYER"),
-                  (model ? model->controller_player : 0) + 1);
-    titled_region("cfg_src", title);
-}
-
-// ---- 4. Game panel ---------------------------------------------------------------------
+// ---- 3. Game panel ---------------------------------------------------------------------
 
 void draw_disc_verdict_panel(LauncherModel*, const LauncherTheme& theme, float) {
     ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Disc verdict"));
@@ -71,3 +56,7 @@ void draw_disc_verdict_panel(LauncherModel*, const LauncherTheme& theme, float) 
 void draw_save_row(LauncherModel*, const LauncherTheme& theme) {
     ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Save"));
 }
+
+// ---- 4. Save pages ---------------------------------------------------------------------
+
+void pak_body_transfer(LauncherModel*, const LauncherTheme&, int) {}

@@ -107,6 +107,12 @@ void PageHarness::click_at(ImVec2 point) {
     frame([] { ImGui::GetIO().AddMouseButtonEvent(0, false); });
 }
 
+void PageHarness::right_click_at(ImVec2 point) {
+    move_mouse(point);
+    frame([] { ImGui::GetIO().AddMouseButtonEvent(1, true); });
+    frame([] { ImGui::GetIO().AddMouseButtonEvent(1, false); });
+}
+
 bool PageHarness::click(std::string_view label) {
     const RecordedItem* item = find(label);
     if (!item) return false;

@@ -50,6 +50,8 @@ public:
     // three frames. False (and nothing done) when no such item was drawn.
     bool click(std::string_view label);
     void click_at(ImVec2 point);
+    // The same with the right button.
+    void right_click_at(ImVec2 point);
     void move_mouse(ImVec2 point);
     // Characters into the item that has the keyboard focus, in one frame.
     void type(const std::string& text);
