@@ -70,6 +70,26 @@ void wait_for_release(LauncherModel* m, int p) {
 
 const char* map_all_suffix(const LauncherModel* m) { return m->map_all_active ? " \u2014 Map All" : ""; }
 
+// A PlayStation table: three columns of eight buttons in the PlayStation order, each cell
+// under the id of its button with the button's name, then `cell` (b) draws its buttons.
+template <typename Cell>
+void draw_psx_table(const char* id, const ConsoleProfile* profile, float label_width, float buttons_width,
+                    const LauncherTheme& theme, Cell&& cell) {
+    if (!ImGui::BeginTable(id, kPsxTableColumns, ImGuiTableFlags_SizingFixedFit)) return;
+    for (int c = 0; c < kPsxTableColumns; ++c)
+        ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_width + buttons_width + 16.0f);
+    for (int r = 0; r < kPsxTableRows; ++r)
+        for (int c = 0; c < kPsxTableColumns; ++c) {
+            ImGui::TableNextColumn();
+            const int b = psx_table_button(r, c);
+            ImGui::PushID(b);
+            cell_name(profile, b, label_width, theme);
+            cell(b);
+            ImGui::PopID();
+        }
+    ImGui::EndTable();
+}
+
 // ---- 2. Generic table ------------------------------------------------------------------
 
 void draw_generic_cell(LauncherModel* m, const LauncherTheme& theme, int p, int b, const GenericTableShape& shape) {
@@ -177,31 +197,18 @@ void draw_psx_pad_table(LauncherModel* m, const LauncherTheme& theme, int p) {
     title_line("GAMEPAD BINDINGS - PLAYER", p, theme);
     ImGui::Spacing();
     const float width = label_width(profile, kPsxButtonCount, 90.0f);
-    if (ImGui::BeginTable("psx_pad_binds", kPsxTableColumns, ImGuiTableFlags_SizingFixedFit)) {
-        for (int c = 0; c < kPsxTableColumns; ++c)
-            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, width + kPsxPadButtonWidth + 16.0f);
-        for (int r = 0; r < kPsxTableRows; ++r)
-            for (int c = 0; c < kPsxTableColumns; ++c) {
-                ImGui::TableNextColumn();
-                const int b = psx_table_button(r, c);
-                ImGui::PushID(b);
-                cell_name(profile, b, width, theme);
-                const ImVec2 size(kPsxPadButtonWidth, 0.0f);
-                const bool pressed =
-                    button_capture(m, b) && m->capture_pad
-                        ? prompt_button("pad", m->map_all_pad ? "[ release button... ]" : "[ press a button... ]", size,
-                                        theme)
-                        : text_button("pad", m->pad_label[p][b][0] ? m->pad_label[p][b] : "(unbound)", size);
-                if (pressed) {
-                    m->map_all_active = false;
-                    m->map_all_pad = false;
-                    model_begin_pad_capture(m, b);
-                    wait_for_release(m, p);
-                }
-                ImGui::PopID();
-            }
-        ImGui::EndTable();
-    }
+    draw_psx_table("psx_pad_binds", profile, width, kPsxPadButtonWidth, theme, [&](int b) {
+        const ImVec2 size(kPsxPadButtonWidth, 0.0f);
+        const bool pressed =
+            button_capture(m, b) && m->capture_pad
+                ? prompt_button("pad", m->map_all_pad ? "[ release button... ]" : "[ press a button... ]", size, theme)
+                : text_button("pad", m->pad_label[p][b][0] ? m->pad_label[p][b] : "(unbound)", size);
+        if (!pressed) return;
+        m->map_all_active = false;
+        m->map_all_pad = false;
+        model_begin_pad_capture(m, b);
+        wait_for_release(m, p);
+    });
     ImGui::Spacing();
     if (ImGui::Button(translate_text("Map All Bindings"))) {
         model_begin_map_all(m);
@@ -277,23 +284,11 @@ void draw_psx_key_table(LauncherModel* m, const LauncherTheme& theme, int p) {
                        translate_text("  (click to rebind, right-click to clear; yellow = bound more than once)"));
     ImGui::Spacing();
     const float width = label_width(profile, kPsxButtonCount, 90.0f);
-    if (ImGui::BeginTable("psx_key_binds", kPsxTableColumns, ImGuiTableFlags_SizingFixedFit)) {
-        for (int c = 0; c < kPsxTableColumns; ++c)
-            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed,
-                                    width + kPsxKeyButtonWidth + 6.0f + kPsxKeyButtonWidth + 16.0f);
-        for (int r = 0; r < kPsxTableRows; ++r)
-            for (int c = 0; c < kPsxTableColumns; ++c) {
-                ImGui::TableNextColumn();
-                const int b = psx_table_button(r, c);
-                ImGui::PushID(b);
-                cell_name(profile, b, width, theme);
-                draw_key_slot(m, theme, p, b, 0);
-                ImGui::SameLine(0.0f, 6.0f);
-                draw_key_slot(m, theme, p, b, 1);
-                ImGui::PopID();
-            }
-        ImGui::EndTable();
-    }
+    draw_psx_table("psx_key_binds", profile, width, kPsxKeyButtonWidth + 6.0f + kPsxKeyButtonWidth, theme, [&](int b) {
+        draw_key_slot(m, theme, p, b, 0);
+        ImGui::SameLine(0.0f, 6.0f);
+        draw_key_slot(m, theme, p, b, 1);
+    });
     ImGui::Spacing();
     if (ImGui::Button(translate_text("Map All Bindings"))) model_begin_map_all(m);
     ImGui::SameLine();

@@ -180,6 +180,14 @@ void draw_rename_modals(LauncherModel* m, int p) {
 
 // ---- 3. Input source -------------------------------------------------------------------
 
+// A labelled slider of the given width; true when it changed the value.
+bool slider_row(const char* label, const char* id, float* value, float lo, float hi, const char* format,
+                const LauncherTheme& theme, float width = 200.0f) {
+    setting_row_label(label, theme);
+    ImGui::SetNextItemWidth(width);
+    return ImGui::SliderFloat(id, value, lo, hi, format);
+}
+
 void tooltip_when_hovered(bool shown, const char* text) {
     if (shown && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", translate_text(text));
 }
@@ -265,10 +273,9 @@ const char* button_with_index(const ConsoleProfile* profile, int index) {
 
 void draw_mouse_section(LauncherModel* m, const LauncherTheme& theme) {
     draw_section_header(translate_text("MOUSE"));
-    setting_row_label("Sensitivity", theme);
-    ImGui::SetNextItemWidth(200.0f);
     float sensitivity = m->settings.mouse_sensitivity;
-    if (ImGui::SliderFloat("##msens", &sensitivity, 0.01f, 0.5f, "%.2f")) model_set_mouse_sensitivity(m, sensitivity);
+    if (slider_row("Sensitivity", "##msens", &sensitivity, 0.01f, 0.5f, "%.2f", theme))
+        model_set_mouse_sensitivity(m, sensitivity);
     bool invert = m->settings.mouse_invert_x != 0;
     if (ImGui::Checkbox(translate_text("Invert X"), &invert)) model_toggle_invert_x(m);
     invert = m->settings.mouse_invert_y != 0;
@@ -318,10 +325,9 @@ void draw_gyro_meter(const GyroReading& reading, const LauncherTheme& theme) {
 
 void draw_motion_section(LauncherModel* m, const LauncherTheme& theme) {
     draw_section_header(translate_text("MOTION"));
-    setting_row_label("Gyro sensitivity", theme);
-    ImGui::SetNextItemWidth(200.0f);
     float sensitivity = m->settings.motion_sensitivity;
-    if (ImGui::SliderFloat("##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx")) model_set_gyro_sensitivity(m, sensitivity);
+    if (slider_row("Gyro sensitivity", "##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx", theme))
+        model_set_gyro_sensitivity(m, sensitivity);
     const GyroReading reading = gyro_reading(m, connected_gamepads, std::min(connected_gamepad_count, 8));
     ImGui::Spacing();
     if (!reading.pad) ImGui::TextUnformatted(translate_text("No gyro controller detected"));
