@@ -252,6 +252,30 @@ TEST_F(ControllerScreen, PlayStationRightClickClearsABoundSlotOnly) {
     EXPECT_FALSE(m->capture_active);
 }
 
+TEST_F(ControllerScreen, APlayStationPadHeldAtTheClickWaitsForItsRelease) {
+    auto m = model_on("psx");
+    on_pad(m.get(), 1, "g1", "Pad", 3);
+    busy_pad_ = 3;
+    show(m.get());
+    ASSERT_TRUE(click_cell("psx_pad_binds", 6, "##pad"));
+    EXPECT_TRUE(m->capture_active);
+    EXPECT_TRUE(m->capture_pad);
+    EXPECT_TRUE(m->map_all_pad);
+    page.capture_text(true);
+    show(m.get());
+    EXPECT_NE(page.find("[ release button... ]"), nullptr);
+    EXPECT_TRUE(page.drew_text("Release Button (Esc cancels, Backspace unbinds)")) << page.text();
+    // "Map All Bindings" starts at Up, and waits the same way.
+    model_end_capture(m.get());
+    ASSERT_TRUE(page.click("Map All Bindings"));
+    EXPECT_TRUE(m->map_all_active);
+    EXPECT_TRUE(m->map_all_pad);
+    busy_pad_ = -1;
+    m->map_all_pad = false;
+    show(m.get());
+    EXPECT_TRUE(page.drew_text("Map an input to Up (Esc cancels, Backspace unbinds) \u2014 Map All")) << page.text();
+}
+
 TEST_F(ControllerScreen, PlayStationKeysBoundTwiceAreMarkedAndExplained) {
     auto m = model_on("psx");
     std::snprintf(m->alt_key_label[0][4], 32, "%s", m->key_label[0][6]);   // Triangle's alternate = Cross's key
@@ -355,6 +379,81 @@ TEST_F(ControllerScreen, APadNamedLikeALabelIsShownAndChosenWhole) {
     page.capture_text(true);
     show(m.get());
     EXPECT_TRUE(page.drew_text("Pad ##x %s")) << page.text();
+}
+
+TEST_F(ControllerScreen, TheSourceListPerProfileAndPlayer) {
+    struct Case {
+        const char* code;
+        int player;
+        bool mouse;
+        std::vector<ConnectedGamepad> pads;
+        std::vector<std::string> items;   // enabled ones; "-" marks a disabled item
+    } cases[] = {
+        {"snes", 0, false, {}, {"None", "Keyboard", "-(no gamepad connected)"}},
+        {"snes", 0, false, {pad(2, "Gamepad", "g2")}, {"None", "Keyboard", "Controller"}},
+        // NES lists the pads as SDL names them, a pad without a GUID too.
+        {"nes", 0, false, {pad(2, "Gamepad", "g2"), pad(3, "Plain", "")}, {"None", "Keyboard", "Gamepad", "Plain"}},
+        {"snes", 0, true, {}, {"None", "Keyboard + Mouse", "Keyboard", "-(no gamepad connected)"}},
+        {"snes", 1, true, {pad(2, "Mine", "g2"), pad(3, "Theirs", "g1")}, {"None", "Keyboard", "Mine", "-Theirs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " player " + std::to_string(c.player + 1));
+        auto m = model_on(c.code);
+        m->mouse_offered = c.mouse;
+        m->controller_player = c.player;
+        on_pad(m.get(), 1, "g1", "Theirs", 3);
+        if (c.player == 0) m->settings.player_input_source[0] = 1;
+        connect(c.pads);
+        show(m.get());
+        ASSERT_TRUE(page.click_id(ImHashStr("##csrc", 0, section_window("cfg_src")->ID)));
+        page.step();
+        std::vector<std::string> items;
+        for (const RecordedItem& item : page.items())
+            if (item.window.rfind("##Combo_", 0) == 0 && !item.label.empty() && item.label.rfind("##", 0) != 0)
+                items.push_back((item.disabled ? "-" : "") + item.label);
+        EXPECT_EQ(items, c.items);
+        ASSERT_TRUE(page.click_id(ImHashStr("##csrc", 0, section_window("cfg_src")->ID)));   // closes it
+        page.step();
+    }
+}
+
+TEST_F(ControllerScreen, ControllerTypeButtonsOnThePanel) {
+    auto m = model_on("n64", 4);
+    m->controller_types_offered = m->controller_types_enabled = true;
+    m->settings.player_controller_type[0] = 2;
+    page.draw_in_window([&] { draw_controller_section(m.get(), page.theme); });
+    page.step(3);
+    const RecordedItem* analog = page.find("Analog");
+    ASSERT_NE(analog, nullptr);
+    EXPECT_TRUE(analog->disabled);   // a keyboard has no sticks
+    on_pad(m.get(), 1, "g1", "Pad", 3);
+    page.step(2);
+    ASSERT_TRUE(page.click("Analog"));
+    EXPECT_EQ(m->settings.player_controller_type[0], 1);
+    // Player 3 shares player 2's type and gets no buttons of its own.
+    player_panel_tab = 2;
+    page.step(3);
+    EXPECT_EQ(page.find("Analog"), nullptr);
+    EXPECT_NE(page.find("Configure"), nullptr);
+}
+
+TEST_F(ControllerScreen, OnlyAConsoleButtonCaptureCancelledByEscapeIsMarked) {
+    auto ds = ds_model();
+    LauncherModel* m = ds->model.get();
+    SDL_Event e{};
+    e.type = SDL_EVENT_KEY_DOWN;
+    e.key.key = SDLK_ESCAPE;
+    e.key.scancode = SDL_SCANCODE_ESCAPE;
+    model_begin_shortcut_capture(m, 0, 0);
+    route_capture_event(m, e, nullptr, 0, binding_capture_targets());
+    EXPECT_FALSE(m->capture_active);
+    EXPECT_FALSE(m->capture_cancelled);
+    model_begin_key_capture(m, 3);
+    route_capture_event(m, e, nullptr, 0, binding_capture_targets());
+    EXPECT_TRUE(m->capture_cancelled);
+    // The next frame of the screen takes the mark.
+    show(m, 1);
+    EXPECT_FALSE(m->capture_cancelled);
 }
 
 TEST_F(ControllerScreen, EscapeDuringAutoMapEndsItAndAHeldPadHoldsItBack) {

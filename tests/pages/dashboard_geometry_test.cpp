@@ -14,16 +14,9 @@
 
 namespace {
 
+using pages_test::sized_like;
 using testing_support::PageHarness;
 using testing_support::ScopedEnv;
-
-// The picture as the frame loop loads it, without GL: only its size matters here.
-LauncherTexture sized_like(const char* asset, unsigned id) {
-    int w = 0, h = 0;
-    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + asset;
-    EXPECT_TRUE(read_image_size(path.c_str(), &w, &h)) << path;
-    return {id, w, h};
-}
 
 class DashboardGeometry : public model_test::WorkingFolderTest {};
 

@@ -5,9 +5,12 @@
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_init.h"
+#include "lumora/window/textures.h"
 #include "shell/enhancements.h"
 #include "shell/host_config.h"
 #include "shell/shell_main.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +18,15 @@
 #include <string>
 
 namespace pages_test {
+
+// A picture of assets/img as the frame loop loads it, without GL: only its size matters to
+// the layouts.
+inline LauncherTexture sized_like(const char* asset, unsigned id) {
+    int w = 0, h = 0;
+    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + asset;
+    EXPECT_TRUE(read_image_size(path.c_str(), &w, &h)) << path;
+    return {id, w, h};
+}
 
 inline std::unique_ptr<LauncherModel> make_ds_model(MeridoLauncherCModHost* mod_host = nullptr) {
     auto m = std::make_unique<LauncherModel>();
