@@ -116,10 +116,11 @@ void set_n64_binding(LauncherModel* model, int player, int input, int slot, int 
     refresh_all_binding_labels(model);
 }
 
-void n64_save_pad_info(LauncherModel* model, int player) {
-    if (!is_n64(model) || !valid_player(player)) return;
-    save_pad_record(&n64_pad_binds_spec, n64_pad_binds_path(), model, player - 1);
+bool n64_save_pad_info(LauncherModel* model, int player) {
+    if (!is_n64(model) || !valid_player(player)) return false;
+    const bool written = save_pad_record(&n64_pad_binds_spec, n64_pad_binds_path(), model, player - 1);
     refresh_all_binding_labels(model);
+    return written;
 }
 
 void n64_rename_pad(LauncherModel* model, int player, const char* name) {

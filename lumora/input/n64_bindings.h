@@ -23,6 +23,7 @@ const char* n64_pad_binds_path();
 void set_n64_binding(LauncherModel* model, int player, int input, int slot, int kind, int code);
 
 // ---- Pad records (labels of players 1-8 are refreshed after each)
-void n64_save_pad_info(LauncherModel* model, int player);
+// True when the store's file was written.
+bool n64_save_pad_info(LauncherModel* model, int player);
 void n64_rename_pad(LauncherModel* model, int player, const char* name);
 void n64_forget_pad(LauncherModel* model, int player);

@@ -506,16 +506,16 @@ void pad_binds_note_pad(const PadBindsSpec* spec, const char* path, const char* 
     save_store(store);
 }
 
-void pad_binds_set_pad_info(const PadBindsSpec* spec, const char* path, const char* guid, const char* name,
+bool pad_binds_set_pad_info(const PadBindsSpec* spec, const char* path, const char* guid, const char* name,
                             int name_custom, int deadzone) {
     PadBindsStore* store = store_for_pad(spec, path, guid);
     PadBindsPad* pad = store ? pad_for_guid(store, guid) : nullptr;
-    if (!pad) return;
+    if (!pad) return false;
     const std::string clean = clean_name(name);
     if (!clean.empty()) copy_cut(pad->name, clean);
     pad->name_custom = name_custom != 0;
     pad->deadzone = clamp_deadzone(deadzone < 0 ? spec->default_deadzone : deadzone);
-    save_store(store);
+    return save_store(store);
 }
 
 void pad_binds_rename_pad(const PadBindsSpec* spec, const char* path, const char* guid, const char* name) {
@@ -615,9 +615,9 @@ void n64_input_ini_path(const char* input_cfg_path, char* buffer, size_t size) {
     void prefix##_pad_binds_note_pad(const char* path, const char* guid, const char* device_name, int deadzone) { \
         pad_binds_note_pad(&prefix##_pad_binds_spec, path, guid, device_name, deadzone);                          \
     }                                                                                                             \
-    void prefix##_pad_binds_set_pad_info(const char* path, const char* guid, const char* name, int name_custom,  \
+    bool prefix##_pad_binds_set_pad_info(const char* path, const char* guid, const char* name, int name_custom,  \
                                          int deadzone) {                                                          \
-        pad_binds_set_pad_info(&prefix##_pad_binds_spec, path, guid, name, name_custom, deadzone);                \
+        return pad_binds_set_pad_info(&prefix##_pad_binds_spec, path, guid, name, name_custom, deadzone);         \
     }                                                                                                             \
     void prefix##_pad_binds_rename_pad(const char* path, const char* guid, const char* name) {                   \
         pad_binds_rename_pad(&prefix##_pad_binds_spec, path, guid, name);                                         \

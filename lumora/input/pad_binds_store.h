@@ -73,7 +73,8 @@ void pad_binds_reset_pad(const PadBindsSpec* spec, const char* path, const char*
 void pad_binds_note_pad(const PadBindsSpec* spec, const char* path, const char* guid, const char* device_name,
                         int deadzone);
 // A non-empty name replaces the stored one; a negative deadzone is the spec's default.
-void pad_binds_set_pad_info(const PadBindsSpec* spec, const char* path, const char* guid, const char* name,
+// True when the file was written.
+bool pad_binds_set_pad_info(const PadBindsSpec* spec, const char* path, const char* guid, const char* name,
                             int name_custom, int deadzone);
 void pad_binds_rename_pad(const PadBindsSpec* spec, const char* path, const char* guid, const char* name);
 void pad_binds_forget_pad(const PadBindsSpec* spec, const char* path, const char* guid);
@@ -99,7 +100,7 @@ void n64_input_ini_path(const char* input_cfg_path, char* buffer, size_t size);
                                            int sign);                                                             \
     void prefix##_pad_binds_reset_pad(const char* path, const char* guid);                                       \
     void prefix##_pad_binds_note_pad(const char* path, const char* guid, const char* device_name, int deadzone); \
-    void prefix##_pad_binds_set_pad_info(const char* path, const char* guid, const char* name, int name_custom,  \
+    bool prefix##_pad_binds_set_pad_info(const char* path, const char* guid, const char* name, int name_custom,  \
                                          int deadzone);                                                           \
     void prefix##_pad_binds_rename_pad(const char* path, const char* guid, const char* name);                    \
     void prefix##_pad_binds_forget_pad(const char* path, const char* guid);                                      \

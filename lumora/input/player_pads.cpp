@@ -39,14 +39,16 @@ void assign_connected_pad(LauncherModel* model, int p, const ConnectedGamepad& p
                            field_text(pad.guid).c_str());
 }
 
-void save_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p) {
+bool save_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p) {
     const std::string guid = player_pad_guid(model, p);
-    if (!player_on_gamepad(model, p) || guid.empty()) return;
+    if (!player_on_gamepad(model, p) || guid.empty()) return false;
     const std::string name = placeholder_pad_name(field_text(model->pad_name[p])) ? built_pad_name(guid)
                                                                                   : field_text(model->pad_name[p]);
-    pad_binds_set_pad_info(spec, path, guid.c_str(), name.c_str(), pad_binds_has_custom_name(spec, path, guid.c_str()),
-                           std::clamp(model->settings.player_deadzone[p], 0, 100));
+    const bool written = pad_binds_set_pad_info(spec, path, guid.c_str(), name.c_str(),
+                                                pad_binds_has_custom_name(spec, path, guid.c_str()),
+                                                std::clamp(model->settings.player_deadzone[p], 0, 100));
     set_player_pad_name(model, p, name);
+    return written;
 }
 
 void rename_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p, const char* name) {

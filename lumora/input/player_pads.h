@@ -36,7 +36,8 @@ void assign_connected_pad(LauncherModel* model, int p, const ConnectedGamepad& p
 // ---- Pad records in a pad-binds store (none refreshes labels)
 // A gamepad player with a GUID: the player's name (or the one built from the GUID), the
 // store's custom flag and the deadzone (0-100) into the store; the model takes the name.
-void save_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p);
+// True when the store's file was written.
+bool save_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p);
 // A non-empty name (control characters removed) for the player's pad.
 void rename_pad_record(const PadBindsSpec* spec, const char* path, LauncherModel* model, int p, const char* name);
 // The store forgets the player's pad; every gamepad player on it moves to the keyboard.

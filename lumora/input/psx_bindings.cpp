@@ -157,12 +157,12 @@ void psx_load_pad_info(LauncherModel* model, int player) {
     refresh_binding_labels(model, p + 1);
 }
 
-void psx_save_pad_info(LauncherModel* model, int player) {
-    if (!is_psx(model) || !valid_player(player)) return;
-    const std::string guid = player_pad_guid(model, player - 1);
-    if (!player_on_gamepad(model, player - 1) || guid.empty()) return;
-    save_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1);
+bool psx_save_pad_info(LauncherModel* model, int player) {
+    if (!is_psx(model) || !valid_player(player)) return false;
+    if (!player_on_gamepad(model, player - 1) || player_pad_guid(model, player - 1).empty()) return false;
+    const bool written = save_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1);
     refresh_binding_labels(model, player);
+    return written;
 }
 
 void psx_rename_pad(LauncherModel* model, int player, const char* name) {
@@ -175,10 +175,11 @@ void psx_forget_pad(LauncherModel* model, int player) {
     if (forget_pad_record(&psx_pad_binds_spec, psx_pad_binds_path(), model, player - 1)) refresh_all_binding_labels(model);
 }
 
-void psx_save_keybinds(LauncherModel* model, int player) {
-    if (!is_psx(model) || !valid_player(player)) return;
-    psx_keybinds_save(keybinds_path());
+bool psx_save_keybinds(LauncherModel* model, int player) {
+    if (!is_psx(model) || !valid_player(player)) return false;
+    const bool written = psx_keybinds_save(keybinds_path());
     refresh_binding_labels(model, player);
+    return written;
 }
 
 int psx_remembered_pad_count() { return psx_pad_binds_pad_count(psx_pad_binds_path()); }

@@ -21,12 +21,13 @@ const char* psx_pad_binds_path();
 void psx_fill_pad_names(LauncherModel* model);
 // Player 0-7 (clamped): the store's name and deadzone of the player's pad, and its labels.
 void psx_load_pad_info(LauncherModel* model, int player);
-// The player's pad name, custom flag and deadzone into the store.
-void psx_save_pad_info(LauncherModel* model, int player);
+// The player's pad name, custom flag and deadzone into the store; true when it was written.
+bool psx_save_pad_info(LauncherModel* model, int player);
 void psx_rename_pad(LauncherModel* model, int player, const char* name);
 // The store forgets the player's pad; every player on that pad moves to the keyboard.
 void psx_forget_pad(LauncherModel* model, int player);
-void psx_save_keybinds(LauncherModel* model, int player);
+// True when the keybinds file was written.
+bool psx_save_keybinds(LauncherModel* model, int player);
 int psx_remembered_pad_count();
 int psx_remembered_pad_at(int index, char* guid, int guid_size, char* name, int name_size);
 int psx_pad_has_custom_name(const char* guid);

@@ -108,7 +108,7 @@ std::string file_text() {
     return text;
 }
 
-void write_table(const char* path) { replace_binding_file(path, file_text()); }
+bool write_table(const char* path) { return replace_binding_file(path, file_text()); }
 
 // ---- 4. Reading the file ------------------------------------------------------------
 
@@ -187,12 +187,12 @@ void psx_keybinds_load(const char* path) {
     table.loaded = 1;
 }
 
-void psx_keybinds_write(const char* path) {
+bool psx_keybinds_write(const char* path) {
     ensure_loaded(path);
-    write_table(file_path(path));
+    return write_table(file_path(path));
 }
 
-void psx_keybinds_save(const char* path) { psx_keybinds_write(path); }
+bool psx_keybinds_save(const char* path) { return psx_keybinds_write(path); }
 
 int psx_keybinds_get_primary(const char* path, int player, int button) {
     return psx_keybinds_get_slot(path, player, button, 0);

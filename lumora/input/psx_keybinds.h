@@ -21,8 +21,9 @@ struct PsxKeybinds {
 // a single line for a PlayStation-only button (a generic keybinds file of the same name)
 // is replaced by them.
 void psx_keybinds_load(const char* path);
-void psx_keybinds_write(const char* path);
-void psx_keybinds_save(const char* path);
+// True when the file was written.
+bool psx_keybinds_write(const char* path);
+bool psx_keybinds_save(const char* path);
 int psx_keybinds_get_primary(const char* path, int player, int button);
 int psx_keybinds_get_slot(const char* path, int player, int button, int slot);
 // Writes the file. A non-zero code leaves the button's other slot when that slot held it.

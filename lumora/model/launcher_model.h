@@ -437,6 +437,7 @@ struct LauncherModel {
     bool shortcut_capture;
     bool hotkey_capture;
     int32_t hotkey_action;              // 0-17
+    bool capture_cancelled;             // Escape ended a console-button capture (Auto Map stops)
     char key_label[kMaxPlayers][kMaxBindingButtons][32];
     char alt_key_label[kMaxPlayers][kMaxBindingButtons][32];
     char pad_label[kMaxPlayers][kMaxBindingButtons][32];

@@ -8,6 +8,7 @@
 //   6. draw_launcher_window
 #include "lumora/pages/launcher_window.h"
 
+#include "lumora/input/controller_screen.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
@@ -295,6 +296,8 @@ void draw_credits_view(LauncherModel* model, const LauncherTheme& theme) {
 
 void draw_body(LauncherModel* model, const LauncherTheme& theme, int width) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    // Only a controller screen that runs Auto Map listens, and only while it is drawn.
+    controller_screen_listening = -1;
     if (ImGui::BeginChild("body", ImVec2(0.0f, launcher_body_height(ImGui::GetContentRegionAvail().y)))) {
         switch (model->view) {
         case kViewDashboard: draw_dashboard_view(model, theme, width); break;

@@ -81,6 +81,8 @@ namespace {
 void route_key_down(LauncherModel* m, const SDL_KeyboardEvent& key, const CaptureTargets& t) {
     const int player = player_of(m) + 1;
     if (key.key == SDLK_ESCAPE) {
+        // The controller screen never sees this key: Auto Map learns of it from the model.
+        if (m->capture_active && !m->shortcut_capture) m->capture_cancelled = true;
         model_end_capture(m);
         model_end_hotkey_capture(m);
         model_end_pad_key_capture(m);

@@ -225,7 +225,7 @@ TEST_F(IdentityName, ANameTypedThereReachesModsIni) {
 
     PageHarness page;
     page.draw_launcher(m);
-    page.step(2);
+    page.step(3);   // the player panel's nested regions take two frames to find their height
     ASSERT_TRUE(page.click(kIdentityName));
     page.press(ImGuiMod_Ctrl | ImGuiKey_A);
     page.type("Mira");

@@ -5,6 +5,7 @@
 #include "lumora/window/textures.h"
 #include "model/model_test_support.h"
 #include "pages_test_support.h"
+#include "support/headless_textures.h"
 #include "support/page_harness.h"
 #include "support/settings_geometry.h"
 
@@ -17,15 +18,9 @@
 namespace {
 
 using pages_test::in_order;
+using testing_support::headless_asset_texture;
 using testing_support::PageHarness;
 using namespace settings_geometry;
-
-LauncherTexture sized_like(const char* asset, unsigned id) {
-    int w = 0, h = 0;
-    const std::string path = std::string(LUMORA_BINARY_DIR) + "/assets/img/" + asset;
-    EXPECT_TRUE(read_image_size(path.c_str(), &w, &h)) << path;
-    return {id, w, h};
-}
 
 // The ids of the child regions drawn straight into the body ("set_l", "set_r_input", ...).
 std::set<std::string> body_columns(const PageHarness& page) {
@@ -57,7 +52,7 @@ TEST_F(DsSettings, DisplayAudioAndInputWithTheirRowsAndTheScriptsChoicesInModsIn
     LauncherModel* m = ds.model.get();
     ASSERT_EQ(m->settings.volume, 100);
     PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
-    launcher_images.brand = sized_like("brand_nds.tga", 9001);
+    launcher_images.brand = headless_asset_texture("brand_nds.tga", 9001);
     page.capture_text(true);
     page.draw_launcher(m);
     page.step(3);

@@ -1,0 +1,55 @@
+// The host-shortcut helpers.
+#include "lumora/input/shortcut_helpers.h"
+
+#include "lumora/input/binding_dispatch.h"
+#include "lumora/input/binding_labels.h"
+#include "lumora/model/console_profiles.h"
+#include "lumora/model/launcher_model.h"
+#include "lumora/window/backend_run.h"
+#include "lumora/window/theme.h"
+#include "lumora/window/translate.h"
+
+#include "imgui.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool is_psx(const LauncherModel* model) { return std::strcmp(binding_profile_id(model), "psx") == 0; }
+
+// One button or one axis direction; chords start at 1000.
+bool single_input_code(int code) { return code >= 1 && code <= 999; }
+
+}  // namespace
+
+bool psx_player1_pad_present(const LauncherModel* model) {
+    if (!model || !model->profile || !model->profile->code || !is_psx(model)) return true;
+    if (model->settings.player_input_source[0] != 2) return false;
+    const int id = model->pad_id[0];
+    const char* guid = model->settings.player_gamepad_id[0];
+    for (int i = 0; i < connected_gamepad_count && i < 8; ++i) {
+        const ConnectedGamepad& pad = connected_gamepads[i];
+        if (id != 0 && pad.id == id) return true;
+        if (guid[0] && pad.guid[0] && std::strncmp(pad.guid, guid, sizeof pad.guid) == 0) return true;
+    }
+    return false;
+}
+
+void psx_binding_display_name(const LauncherModel* model, int code, char out[kShortcutPadTextSize]) {
+    if (!out) return;
+    char label[96];
+    binding_display_name(code, label, sizeof label);
+    if (model && is_psx(model) && single_input_code(code)) std::snprintf(out, kShortcutPadTextSize, "select + %s", label);
+    else std::snprintf(out, kShortcutPadTextSize, "%s", label);
+}
+
+void psx_chord_hint(const LauncherModel* model, const LauncherTheme& theme) {
+    if (!model || model->shortcut_count <= 0 || !is_psx(model)) return;
+    bool single = false;
+    for (int i = 0; i < model->shortcut_count && i < 8; ++i) single |= single_input_code(model->settings.shortcut_pads[i]);
+    if (!single) return;
+    ImGui::TextColored(theme_colour(theme, 12), "%s",
+                       translate_text("Single-button shortcuts fire with Select held; capture two buttons together "
+                                      "for a chord without Select."));
+}

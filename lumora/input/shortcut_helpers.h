@@ -1,0 +1,17 @@
+// What the host-shortcut tables of the controller screen and the assist tools view share:
+// whether a "Controller" column is shown, the text of a shortcut's pad binding and the
+// PlayStation hint under the table.
+#pragma once
+
+struct LauncherModel;
+struct LauncherTheme;
+
+constexpr int kShortcutPadTextSize = 112;
+
+// True for every profile but "psx" (and without a model or profile); on "psx" only while
+// player 1 plays on a gamepad that is connected.
+bool psx_player1_pad_present(const LauncherModel* model);
+// The pad code's label; on "psx" a single button or axis direction reads "select + <label>".
+void psx_binding_display_name(const LauncherModel* model, int code, char out[kShortcutPadTextSize]);
+// On "psx", when a shortcut holds a single button or axis: the note that Select is held.
+void psx_chord_hint(const LauncherModel* model, const LauncherTheme& theme);
