@@ -1,12 +1,11 @@
 // What the page tests share: a zero-filled model with a selected ROM, as the window's
-// drawers and the PLAY road see it, the model the DS shell builds for its window, and the
-// size of a built picture for layouts.
+// drawers and the PLAY road see it, the model the DS shell builds for its window, and an
+// order check for drawn texts.
 #pragma once
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_init.h"
-#include "lumora/window/textures.h"
 #include "shell/enhancements.h"
 #include "shell/host_config.h"
 #include "shell/shell_main.h"
