@@ -266,9 +266,7 @@ void draw_mods_view(LauncherModel* model, const LauncherTheme& theme) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
     }
     draw_load_errors(model, theme);
-    const bool features = host->feature_count && host->get_feature && host->get_feature_option &&
-                          host->set_feature_enabled && host->set_feature_option;
-    if (!features) {
+    if (!mod_features_offered(host)) {
         model->mods_tab = 1;
         draw_mod_packages(model, theme);
         return;

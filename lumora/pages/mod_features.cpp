@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 // ---- 1. Records ------------------------------------------------------------------------
 
@@ -91,6 +92,24 @@ void terminate_mod_texts(MeridoLauncherCModValidation& v) {
     end_text(v.involved_feature);
 }
 
+void terminate_mod_texts(MeridoLauncherCModPackage& p) {
+    end_text(p.package_id);
+    end_text(p.version);
+    end_text(p.name);
+    end_text(p.author);
+    for (MeridoLauncherCModLink& link : p.links) {
+        end_text(link.name);
+        end_text(link.url);
+    }
+    end_text(p.description);
+    end_text(p.license);
+    end_text(p.project_page_name);
+    end_text(p.project_page_url);
+    end_text(p.status);
+}
+
+void terminate_mod_texts(MeridoLauncherCModVersion& v) { end_text(v.version); }
+
 namespace {
 
 // Zero-fills the record, lets the slot fill it and ends every text inside its field.
@@ -133,6 +152,31 @@ bool fetch_mod_validation(const MeridoLauncherCModHost* host, const char* packag
                           int index, MeridoLauncherCModValidation* out) {
     if (!host || !host->get_validation || !out) return false;
     return fetch_record(out, [&] { return host->get_validation(host->user, package_id, feature_id, index, out); });
+}
+
+bool fetch_mod_package(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModPackage* out) {
+    if (!host || !host->get_package || !out) return false;
+    return fetch_record(out, [&] { return host->get_package(host->user, index, out); });
+}
+
+bool fetch_mod_version(const MeridoLauncherCModHost* host, const char* package_id, int index,
+                       MeridoLauncherCModVersion* out) {
+    if (!host || !host->get_version || !out) return false;
+    return fetch_record(out, [&] { return host->get_version(host->user, package_id, index, out); });
+}
+
+bool fetch_mod_package_option(const MeridoLauncherCModHost* host, const char* package_id, int index,
+                              MeridoLauncherCModOption* out) {
+    if (!host || !host->get_package_option || !out) return false;
+    return fetch_record(out, [&] { return host->get_package_option(host->user, package_id, index, out); });
+}
+
+bool fetch_mod_package_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* option_id,
+                              int index, MeridoLauncherCModChoice* out) {
+    if (!host || !host->get_package_option_choice || !out) return false;
+    return fetch_record(out, [&] {
+        return host->get_package_option_choice(host->user, package_id, option_id, index, out);
+    });
 }
 
 // ---- 2. Visibility ---------------------------------------------------------------------
@@ -184,6 +228,19 @@ void lower_ascii(std::string& text) {
 
 }  // namespace
 
+bool mod_search_matches(const char* query, std::string haystack) {
+    if (!query || !*query) return true;
+    std::string needle = query;
+    lower_ascii(haystack);
+    lower_ascii(needle);
+    return haystack.find(needle) != std::string::npos;
+}
+
+bool mod_features_offered(const MeridoLauncherCModHost* host) {
+    return host && host->feature_count && host->get_feature && host->get_feature_option && host->set_feature_enabled &&
+           host->set_feature_option;
+}
+
 bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& f) {
     if (!query || !*query) return true;
     std::string haystack;
@@ -195,10 +252,7 @@ bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& f) 
         haystack += ' ';
         haystack += translate_text(f.maturity == 1 ? "EXPERIMENTAL" : "DEVELOPER");
     }
-    std::string needle = query;
-    lower_ascii(haystack);
-    lower_ascii(needle);
-    return haystack.find(needle) != std::string::npos;
+    return mod_search_matches(query, std::move(haystack));
 }
 
 bool mod_feature_less(const ModFeatureListEntry& a, const ModFeatureListEntry& b) {
@@ -297,24 +351,29 @@ const char* mod_package_description(const MeridoLauncherCModHost* host) {
                                                                              : "Brindle mod package (.brindlepak)";
 }
 
-void request_mod_package_install(LauncherModel* model, const char* title) {
-    if (!model || !model->mod_host) return;
+void request_mod_package_install(LauncherModel* model, const char* title, ModPackagePicked picked) {
+    if (!model || !model->mod_host || !picked) return;
     MeridoLauncherCModHost* host = model->mod_host;
     char pattern[64];
     std::snprintf(pattern, sizeof pattern, "*%s", mod_package_extension(host));
     request_open_file(model, title, {pattern}, mod_package_description(host),
-                      [model, host](const char* path) { on_feature_package_picked(model, host, path); });
+                      [model, host, picked](const char* path) { picked(model, host, path); });
 }
 
-void on_feature_package_picked(LauncherModel* model, MeridoLauncherCModHost* host, const char* path) {
+void install_mod_package(LauncherModel* model, MeridoLauncherCModHost* host, const char* path,
+                         const char* success_text) {
     if (!model || !path) return;
     if (host && host->install_package && host->install_package(host->user, path)) {
-        set_status(model, translate_text("Package installed. Changes apply when you press PLAY."));
+        set_status(model, success_text);
         refresh_bios_after_mod_change(model);
         return;
     }
     const char* reason = host_error_text(host);
     set_status(model, reason ? reason : kModOperationFailed);
+}
+
+void on_feature_package_picked(LauncherModel* model, MeridoLauncherCModHost* host, const char* path) {
+    install_mod_package(model, host, path, translate_text("Package installed. Changes apply when you press PLAY."));
 }
 
 // ---- 5. Credits and links --------------------------------------------------------------
@@ -723,9 +782,7 @@ void draw_feature_detail(LauncherModel* model, const MeridoLauncherCModFeature& 
 void draw_mod_features(LauncherModel* model, const LauncherTheme& theme) {
     if (!model || !model->mod_host) return;
     MeridoLauncherCModHost* host = model->mod_host;
-    if (!host->feature_count || !host->get_feature || !host->get_feature_option || !host->set_feature_enabled ||
-        !host->set_feature_option)
-        return;
+    if (!mod_features_offered(host)) return;
     draw_toolbar(model, theme);
     const ModFeatureList list = build_mod_feature_list(host, model->mod_search, &model->selected_mod_feature);
     draw_feature_list(model, list, theme);

@@ -26,11 +26,20 @@ bool fetch_mod_resource(const MeridoLauncherCModHost* host, const char* package_
                         MeridoLauncherCModResource* out);
 bool fetch_mod_validation(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
                           int index, MeridoLauncherCModValidation* out);
+bool fetch_mod_package(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModPackage* out);
+bool fetch_mod_version(const MeridoLauncherCModHost* host, const char* package_id, int index,
+                       MeridoLauncherCModVersion* out);
+bool fetch_mod_package_option(const MeridoLauncherCModHost* host, const char* package_id, int index,
+                              MeridoLauncherCModOption* out);
+bool fetch_mod_package_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* option_id,
+                              int index, MeridoLauncherCModChoice* out);
 void terminate_mod_texts(MeridoLauncherCModFeature& feature);
 void terminate_mod_texts(MeridoLauncherCModOption& option);
 void terminate_mod_texts(MeridoLauncherCModChoice& choice);
 void terminate_mod_texts(MeridoLauncherCModResource& resource);
 void terminate_mod_texts(MeridoLauncherCModValidation& validation);
+void terminate_mod_texts(MeridoLauncherCModPackage& package);
+void terminate_mod_texts(MeridoLauncherCModVersion& version);
 // A text field of a record as a string, never read past the field.
 template <size_t N>
 std::string mod_field_text(const char (&text)[N]) {
@@ -52,6 +61,11 @@ int mod_package_visible(const MeridoLauncherCModHost* host, const char* package_
 int count_visible_mod_features(const MeridoLauncherCModHost* host);
 // Case-blind substring search over the feature's texts and its maturity word.
 bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& feature);
+// The search itself: true for an empty query, else whether the query occurs in the
+// haystack, both lower-cased byte by byte (C locale).
+bool mod_search_matches(const char* query, std::string haystack);
+// Whether the host offers mod features: all five slots the Features tab needs.
+bool mod_features_offered(const MeridoLauncherCModHost* host);
 
 struct ModFeatureListEntry {
     int index;   // in the host
@@ -75,10 +89,16 @@ ModFeatureList build_mod_feature_list(const MeridoLauncherCModHost* host, const 
 // Switches every enabled, unrestricted feature off. On the first refusal the ones already
 // switched go back on, last first, and the status line tells the host's reason.
 void disable_all_mod_features(LauncherModel* model);
-// "Install <extension>": the package file dialog, then on_feature_package_picked.
-void request_mod_package_install(LauncherModel* model, const char* title);
 // The picked package file goes to the host, which unpacks and checks it; null does nothing.
 void on_feature_package_picked(LauncherModel* model, MeridoLauncherCModHost* host, const char* path);
+using ModPackagePicked = void (*)(LauncherModel* model, MeridoLauncherCModHost* host, const char* path);
+// "Install <extension>": the package file dialog, then picked with the chosen path.
+void request_mod_package_install(LauncherModel* model, const char* title,
+                                 ModPackagePicked picked = on_feature_package_picked);
+// What both tabs do with a picked package: the host installs it, success_text or the
+// host's reason goes into the status line; null does nothing.
+void install_mod_package(LauncherModel* model, MeridoLauncherCModHost* host, const char* path,
+                         const char* success_text);
 // The package dialog's extension and description, with the defaults for missing texts.
 const char* mod_package_extension(const MeridoLauncherCModHost* host);
 const char* mod_package_description(const MeridoLauncherCModHost* host);

@@ -3,7 +3,7 @@
 //   1. Rules          integer parse, clamp and snap, switch text, choice preview
 //   2. Edit state     the pending text and integer of each row, by item id
 //   3. Editors        free text, integer
-//   4. The row
+//   4. The row        the control by kind with its tooltip, the feature row
 #include "lumora/pages/mod_option_rows.h"
 
 #include "lumora/model/file_helpers.h"
@@ -47,17 +47,32 @@ int64_t snap_mod_integer(int64_t value, int64_t min_value, int64_t max_value, in
 
 bool mod_switch_on(const char* value) { return value && std::strcmp(value, "true") == 0; }
 
-void mod_choice_preview(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature& feature,
-                        const MeridoLauncherCModOption& option, char* out) {
+void mod_choice_preview(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, char* out) {
     copy_text_bounded(out, sizeof option.value, option.value);
-    if (!host || !host->get_feature_option_choice) return;
+    if (!choices) return;
     for (int i = 0; i < option.choice_count; ++i) {
         MeridoLauncherCModChoice choice;
-        if (!fetch_mod_choice(host, feature.package_id, feature.feature_id, option.option_id, i, &choice)) continue;
-        if (std::strcmp(choice.value, option.value) != 0) continue;
+        if (!choices(i, &choice) || std::strcmp(choice.value, option.value) != 0) continue;
         copy_text_bounded(out, sizeof option.value, choice.label[0] ? choice.label : choice.value);
         return;
     }
+}
+
+namespace {
+
+ModChoiceFetch feature_choices(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature& feature,
+                               const MeridoLauncherCModOption& option) {
+    if (!host || !host->get_feature_option_choice) return {};
+    return [host, &feature, &option](int index, MeridoLauncherCModChoice* out) {
+        return fetch_mod_choice(host, feature.package_id, feature.feature_id, option.option_id, index, out);
+    };
+}
+
+}  // namespace
+
+void mod_choice_preview(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature& feature,
+                        const MeridoLauncherCModOption& option, char* out) {
+    mod_choice_preview(option, feature_choices(host, feature, option), out);
 }
 
 // ---- 2. Edit state ---------------------------------------------------------------------
@@ -156,16 +171,15 @@ bool draw_mod_integer_option(const MeridoLauncherCModOption* option, char* value
 
 namespace {
 
-bool draw_choice_option(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature& feature,
-                        const MeridoLauncherCModOption& option, char* work) {
+bool draw_choice_option(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, char* work) {
     row_label(option.label);
     char preview[kValueSize];
-    mod_choice_preview(host, feature, option, preview);
+    mod_choice_preview(option, choices, preview);
     bool changed = false;
     if (ImGui::BeginCombo("##choice", preview)) {
-        for (int i = 0; host && host->get_feature_option_choice && i < option.choice_count; ++i) {
+        for (int i = 0; choices && i < option.choice_count; ++i) {
             MeridoLauncherCModChoice choice;
-            if (!fetch_mod_choice(host, feature.package_id, feature.feature_id, option.option_id, i, &choice)) continue;
+            if (!choices(i, &choice)) continue;
             const bool selected = std::strcmp(choice.value, option.value) == 0;
             ImGui::PushID(i);
             char label[kValueSize + 16];
@@ -184,6 +198,37 @@ bool draw_choice_option(const MeridoLauncherCModHost* host, const MeridoLauncher
 
 }  // namespace
 
+bool draw_mod_option_control(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, bool read_only,
+                             char* work) {
+    if (!work) return false;
+    if (read_only) ImGui::BeginDisabled();
+    bool changed = false;
+    switch (option.kind) {
+    case 0: {
+        bool on = mod_switch_on(option.value);
+        char label[sizeof option.label + 16];
+        std::snprintf(label, sizeof label, "%s###switch", option.label);
+        if (ImGui::Checkbox(label, &on)) {
+            copy_text_bounded(work, kValueSize, on ? "true" : "false");
+            changed = true;
+        }
+        break;
+    }
+    case 1: changed = draw_choice_option(option, choices, work); break;
+    case 3: changed = draw_mod_text_option(&option, work); break;
+    default: changed = draw_mod_integer_option(&option, work); break;
+    }
+    if (option.help[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(kModOptionHelpWrap);
+        ImGui::TextUnformatted(option.help);
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
+    if (read_only) ImGui::EndDisabled();
+    return changed && !read_only;
+}
+
 void draw_mod_option_row(LauncherModel* model, const MeridoLauncherCModFeature* feature,
                          const MeridoLauncherCModOption* option) {
     if (!model || !feature || !option) return;
@@ -191,34 +236,9 @@ void draw_mod_option_row(LauncherModel* model, const MeridoLauncherCModFeature* 
     ImGui::PushID(option->option_id);
     char work[kValueSize];
     copy_text_bounded(work, sizeof work, option->value);
-    const bool read_only = option->read_only != 0;
-    if (read_only) ImGui::BeginDisabled();
-    bool changed = false;
-    switch (option->kind) {
-    case 0: {
-        bool on = mod_switch_on(option->value);
-        char label[sizeof option->label + 16];
-        std::snprintf(label, sizeof label, "%s###switch", option->label);
-        if (ImGui::Checkbox(label, &on)) {
-            copy_text_bounded(work, sizeof work, on ? "true" : "false");
-            changed = true;
-        }
-        break;
-    }
-    case 1: changed = draw_choice_option(host, *feature, *option, work); break;
-    case 3: changed = draw_mod_text_option(option, work); break;
-    default: changed = draw_mod_integer_option(option, work); break;
-    }
-    if (option->help[0] && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(kModOptionHelpWrap);
-        ImGui::TextUnformatted(option->help);
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
-    }
-    if (read_only) {
-        ImGui::EndDisabled();
-    } else if (changed && host && host->set_feature_option) {
+    const bool changed =
+        draw_mod_option_control(*option, feature_choices(host, *feature, *option), option->read_only != 0, work);
+    if (changed && host && host->set_feature_option) {
         if (!host->set_feature_option(host->user, feature->package_id, feature->feature_id, option->option_id, work))
             set_mod_failure_status(model);
         refresh_bios_after_mod_change(model);

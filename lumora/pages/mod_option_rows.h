@@ -6,6 +6,7 @@
 #include "lumora/launcher_c_api.h"
 
 #include <cstdint>
+#include <functional>
 
 struct LauncherModel;
 
@@ -17,6 +18,14 @@ constexpr float kModOptionHelpWrap = 420.0f;
 // caller has pushed id scopes that tell the feature apart.
 void draw_mod_option_row(LauncherModel* model, const MeridoLauncherCModFeature* feature,
                          const MeridoLauncherCModOption* option);
+// Where a row's choices come from: choice index into out, false when there is none. An
+// empty one (the host has no choice slot) gives no choices.
+using ModChoiceFetch = std::function<bool(int index, MeridoLauncherCModChoice* out)>;
+// The control of one row by its kind, with the help tooltip, drawn disabled when read_only;
+// true when the user changed the value, the new text then in work (128 bytes). The caller
+// has pushed the option's id scope and sends the value.
+bool draw_mod_option_control(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, bool read_only,
+                             char* work);
 // The editors, also used by package option rows: true when a value was committed, the
 // new text then in value_out (128 bytes).
 bool draw_mod_integer_option(const MeridoLauncherCModOption* option, char* value_out);
@@ -37,3 +46,4 @@ bool mod_switch_on(const char* value);
 // Writes at most 128 bytes.
 void mod_choice_preview(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature& feature,
                         const MeridoLauncherCModOption& option, char* out);
+void mod_choice_preview(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, char* out);

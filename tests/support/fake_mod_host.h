@@ -2,12 +2,14 @@
 // throws and counters, and a latch that holds a commit on the worker thread until the test
 // opens it. Slots a test does not want are set to null on `table` directly.
 //
-// Feature, option, choice, resource, validation, Quick Mods and install slots come in
-// groups a test switches on (offer_features() and the like); their answers come from the
-// features the test adds. Every call that changes something is logged in order, as
-// "set_feature_enabled pkg/feature 1", "set_feature_option pkg/feature option=value",
-// "set_resource pkg/feature resource=path", "set_quick_mod pkg/feature 1" or
-// "install_package path"; refuse() makes one such call fail with a last_error text.
+// Feature, option, choice, resource, validation, Quick Mods, install, package and version
+// slots come in groups a test switches on (offer_features() and the like); their answers
+// come from the features and packages the test adds. Every call that changes something is
+// logged in order, as "set_feature_enabled pkg/feature 1", "set_feature_option
+// pkg/feature option=value", "set_resource pkg/feature resource=path", "set_quick_mod
+// pkg/feature 1", "install_package path", "set_package_enabled pkg 1",
+// "set_package_option pkg option=value", "remove_package pkg version" or
+// "select_version pkg version"; refuse() makes one such call fail with a last_error text.
 #pragma once
 #include "lumora/launcher_c_api.h"
 
@@ -31,14 +33,12 @@ void set_text(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
 }
 
-struct FakeModFeature {
-    MeridoLauncherCModFeature record{};
+// Options with their choices, for a feature or a package (Owner has a record with an
+// option_count, kept equal to the number of options).
+template <typename Owner>
+struct FakeModOptions {
     std::vector<MeridoLauncherCModOption> options;
     std::map<std::string, std::vector<MeridoLauncherCModChoice>> choices;   // by option id
-    std::vector<MeridoLauncherCModResource> resources;
-    std::vector<MeridoLauncherCModValidation> validations;
-
-    std::string key() const { return std::string(record.package_id) + "/" + record.feature_id; }
 
     MeridoLauncherCModOption& add_option(const std::string& id, int kind, const std::string& value,
                                          const std::string& label = "", const std::string& group = "") {
@@ -49,7 +49,7 @@ struct FakeModFeature {
         set_text(o.value, value);
         o.kind = kind;
         options.push_back(o);
-        record.option_count = int(options.size());
+        static_cast<Owner*>(this)->record.option_count = int(options.size());
         return options.back();
     }
     void add_choice(const std::string& option_id, const std::string& value, const std::string& label) {
@@ -60,6 +60,26 @@ struct FakeModFeature {
         for (MeridoLauncherCModOption& o : options)
             if (option_id == o.option_id) o.choice_count = int(choices[option_id].size());
     }
+    MeridoLauncherCModOption* option(const char* id) {
+        for (MeridoLauncherCModOption& o : options)
+            if (std::strcmp(o.option_id, id) == 0) return &o;
+        return nullptr;
+    }
+    int get_choice(const char* option_id, int index, MeridoLauncherCModChoice* out) {
+        auto list = choices.find(option_id);
+        if (list == choices.end() || index < 0 || size_t(index) >= list->second.size()) return 0;
+        *out = list->second[size_t(index)];
+        return 1;
+    }
+};
+
+struct FakeModFeature : FakeModOptions<FakeModFeature> {
+    MeridoLauncherCModFeature record{};
+    std::vector<MeridoLauncherCModResource> resources;
+    std::vector<MeridoLauncherCModValidation> validations;
+
+    std::string key() const { return std::string(record.package_id) + "/" + record.feature_id; }
+
     MeridoLauncherCModResource& add_resource(const std::string& id, const std::string& label, bool required,
                                              const std::string& path = "") {
         MeridoLauncherCModResource r{};
@@ -69,6 +89,20 @@ struct FakeModFeature {
         r.required = required;
         resources.push_back(r);
         return resources.back();
+    }
+};
+
+struct FakeModPackage : FakeModOptions<FakeModPackage> {
+    MeridoLauncherCModPackage record{};
+    std::vector<MeridoLauncherCModVersion> versions;   // installed versions, in host order
+
+    // Another installed version; the current one is also the record's version.
+    void add_version(const std::string& version, bool current = false) {
+        MeridoLauncherCModVersion v{};
+        set_text(v.version, version);
+        v.current = current;
+        versions.push_back(v);
+        if (current) set_text(record.version, version);
     }
 };
 
@@ -133,6 +167,25 @@ public:
             if (f.key() == key) return &f;
         return nullptr;
     }
+    std::vector<FakeModPackage> packages;
+    std::set<int> failing_package_fetches;   // get_package refuses these indexes
+
+    FakeModPackage& add_package(const std::string& id, const std::string& name, const std::string& version = "1.0",
+                                bool enabled = true) {
+        FakeModPackage p;
+        set_text(p.record.package_id, id);
+        set_text(p.record.name, name);
+        set_text(p.record.version, version);
+        p.record.enabled = enabled;
+        packages.push_back(p);
+        return packages.back();
+    }
+    FakeModPackage* package(const char* id) {
+        for (FakeModPackage& p : packages)
+            if (id && std::strcmp(p.record.package_id, id) == 0) return &p;
+        return nullptr;
+    }
+
     // The call (as logged) fails and last_error says why.
     void refuse(const std::string& call, const std::string& error) { refusals[call] = error; }
 
@@ -153,11 +206,7 @@ public:
         table.get_feature_option_choice = [](void* u, const char* p, const char* f, const char* o, int i,
                                              MeridoLauncherCModChoice* out) {
             FakeModFeature* feature = self(u)->find(p, f);
-            if (!feature || !feature->choices.count(o)) return 0;
-            const std::vector<MeridoLauncherCModChoice>& list = feature->choices[o];
-            if (i < 0 || size_t(i) >= list.size()) return 0;
-            *out = list[size_t(i)];
-            return 1;
+            return feature && o ? feature->get_choice(o, i, out) : 0;
         };
         table.set_feature_enabled = [](void* u, const char* p, const char* f, int on) {
             FakeModHost* h = self(u);
@@ -171,13 +220,10 @@ public:
             FakeModHost* h = self(u);
             if (!h->log(std::string("set_feature_option ") + p + "/" + f + " " + o + "=" + value)) return 0;
             FakeModFeature* feature = h->find(p, f);
-            if (!feature) return 0;
-            for (MeridoLauncherCModOption& option : feature->options)
-                if (std::strcmp(option.option_id, o) == 0) {
-                    set_text(option.value, value);
-                    return 1;
-                }
-            return 0;
+            MeridoLauncherCModOption* option = feature ? feature->option(o) : nullptr;
+            if (!option) return 0;
+            set_text(option->value, value);
+            return 1;
         };
     }
     void offer_resources() {
@@ -231,6 +277,78 @@ public:
         table.install_package = [](void* u, const char* path) {
             FakeModHost* h = self(u);
             return h->log(std::string("install_package ") + path) ? 1 : 0;
+        };
+    }
+
+    // The packages with their options, the switch, option changes and Remove (which takes
+    // the whole package away).
+    void offer_packages() {
+        table.package_count = [](void* u) { return int(self(u)->packages.size()); };
+        table.get_package = [](void* u, int i, MeridoLauncherCModPackage* out) {
+            FakeModHost* h = self(u);
+            if (i < 0 || size_t(i) >= h->packages.size() || h->failing_package_fetches.count(i)) return 0;
+            *out = h->packages[size_t(i)].record;
+            return 1;
+        };
+        table.get_package_option = [](void* u, const char* p, int i, MeridoLauncherCModOption* out) {
+            FakeModPackage* package = self(u)->package(p);
+            if (!package || i < 0 || size_t(i) >= package->options.size()) return 0;
+            *out = package->options[size_t(i)];
+            return 1;
+        };
+        table.get_package_option_choice = [](void* u, const char* p, const char* o, int i,
+                                             MeridoLauncherCModChoice* out) {
+            FakeModPackage* package = self(u)->package(p);
+            return package && o ? package->get_choice(o, i, out) : 0;
+        };
+        table.set_package_enabled = [](void* u, const char* p, int on) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_package_enabled ") + p + " " + std::to_string(on))) return 0;
+            FakeModPackage* package = h->package(p);
+            if (!package) return 0;
+            package->record.enabled = on;
+            return 1;
+        };
+        table.set_package_option = [](void* u, const char* p, const char* o, const char* value) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("set_package_option ") + p + " " + o + "=" + value)) return 0;
+            FakeModPackage* package = h->package(p);
+            MeridoLauncherCModOption* option = package ? package->option(o) : nullptr;
+            if (!option) return 0;
+            set_text(option->value, value);
+            return 1;
+        };
+        table.remove_package = [](void* u, const char* p, const char* version) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("remove_package ") + p + " " + version)) return 0;
+            for (auto it = h->packages.begin(); it != h->packages.end(); ++it)
+                if (std::strcmp(it->record.package_id, p) == 0) {
+                    h->packages.erase(it);
+                    return 1;
+                }
+            return 0;
+        };
+    }
+    // The installed versions of each package and the rollback.
+    void offer_versions() {
+        table.version_count = [](void* u, const char* p) {
+            FakeModPackage* package = self(u)->package(p);
+            return package ? int(package->versions.size()) : 0;
+        };
+        table.get_version = [](void* u, const char* p, int i, MeridoLauncherCModVersion* out) {
+            FakeModPackage* package = self(u)->package(p);
+            if (!package || i < 0 || size_t(i) >= package->versions.size()) return 0;
+            *out = package->versions[size_t(i)];
+            return 1;
+        };
+        table.select_version = [](void* u, const char* p, const MeridoLauncherCModVersion* version) {
+            FakeModHost* h = self(u);
+            if (!h->log(std::string("select_version ") + p + " " + version->version)) return 0;
+            FakeModPackage* package = h->package(p);
+            if (!package) return 0;
+            for (MeridoLauncherCModVersion& v : package->versions) v.current = std::strcmp(v.version, version->version) == 0;
+            set_text(package->record.version, version->version);
+            return 1;
         };
     }
 
