@@ -2,7 +2,7 @@
 // view draws its title and nothing else; each modal draws nothing; none of the modals can
 // open in the DS configuration.
 //
-//   1. Views and tabs     the packages tab, assist tools
+//   1. Views and tabs     the packages tab
 //   2. Modals             setup wizard, the four netplay modals of the pages
 //   3. Footer             the lobby browser's footer actions
 //   4. Page globals       init_launcher_page_globals
@@ -22,11 +22,6 @@
 // Placeholder: the Installed packages tab of the Mods view.
 void draw_mod_packages(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
     draw_section_header(translate_text("INSTALLED PACKAGES"));
-}
-
-// Placeholder: the assist tools view.
-void draw_assist_tools_page(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
-    draw_section_header(translate_text("ASSIST TOOLS / CHEATS"));
 }
 
 // ---- 2. Modals -------------------------------------------------------------------------
