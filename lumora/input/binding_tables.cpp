@@ -140,8 +140,7 @@ void draw_auto_map(LauncherModel* m, const LauncherTheme& theme, int p, const Ge
         if (ImGui::Button(translate_text("Auto Map All"))) auto_map_start(auto_map, p);
         ImGui::SameLine();
         reset_to_defaults(m, p, shape.model_held);
-        if (m->capture_active)
-            ImGui::TextColored(theme_colour(theme, 14), "%s", translate_text("Listening... (Esc cancels, Backspace unbinds)"));
+        if (m->capture_active) listening_line(theme);
         return;
     }
     const bool input_free = pad == 0 || !shape.gamepad_cells || binding_pad_idle(pad);

@@ -121,14 +121,6 @@ bool player_has_pad(const LauncherModel* m, int p) {
     return m->settings.player_input_source[p] == 2 && m->settings.player_gamepad_id[p][0];
 }
 
-void muted_text(const LauncherTheme& theme, const char* text) {
-    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text(text));
-}
-
-void listening_line(const LauncherTheme& theme) {
-    ImGui::TextColored(theme_colour(theme, 14), "%s", translate_text("Listening... (Esc cancels, Backspace unbinds)"));
-}
-
 // The text of a rename modal, from its button until OK, Enter, Cancel or the close box.
 struct RenameModal {
     char text[64];
@@ -433,29 +425,6 @@ void draw_fast_forward(LauncherModel* m) {
                                             "Fast-forward Toggle always switches on/off independently."));
 }
 
-void draw_shortcut_row(LauncherModel* m, const LauncherTheme& theme, int i, bool pad_column) {
-    ImGui::TableNextRow();
-    ImGui::PushID(i);
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(m->shortcut_names[i] ? m->shortcut_names[i] : "");
-    const ImVec2 size(-FLT_MIN, 0.0f);
-    const bool shortcut = m->capture_active && m->shortcut_capture && m->capture_button == i;
-    ImGui::TableNextColumn();
-    char label[kShortcutPadTextSize];
-    key_binding_label(m->settings.shortcut_keys[i], label);
-    if (shortcut && !m->capture_pad ? prompt_button("key", "[ key... ]", size, theme) : text_button("key", label, size))
-        model_begin_shortcut_capture(m, i, 0);
-    if (pad_column) {
-        ImGui::TableNextColumn();
-        psx_binding_display_name(m, m->settings.shortcut_pads[i], label);
-        if (shortcut && m->capture_pad ? prompt_button("pad", "[ button... ]", size, theme)
-                                       : text_button("pad", label, size))
-            model_begin_shortcut_capture(m, i, 1);
-    }
-    ImGui::PopID();
-}
-
 void draw_shortcut_section(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::TextColored(theme_colour(theme, 10), "%s", translate_text(m->assist_mode ? "ASSIST SHORTCUTS" : "HOST SHORTCUTS"));
     ImGui::SameLine();
@@ -468,12 +437,11 @@ void draw_shortcut_section(LauncherModel* m, const LauncherTheme& theme) {
         ImGui::TableSetupColumn(translate_text("Keyboard"), ImGuiTableColumnFlags_WidthStretch, 1.0f);
         if (pad_column) ImGui::TableSetupColumn(translate_text("Controller"), ImGuiTableColumnFlags_WidthStretch, 1.0f);
         ImGui::TableHeadersRow();
-        for (int i = 0; i < std::min(m->shortcut_count, 8); ++i) draw_shortcut_row(m, theme, i, pad_column);
+        const ShortcutButtons buttons{"[ key... ]", "[ button... ]", -FLT_MIN};
+        for (int i = 0; i < std::min(m->shortcut_count, 8); ++i) draw_shortcut_row(m, theme, i, pad_column, buttons);
         ImGui::EndTable();
     }
-    if (pad_column) psx_chord_hint(m, theme);
-    else if (m->settings.player_input_source[0] == 2) muted_text(theme, "Controller shortcuts hidden: Player 1's gamepad is not connected.");
-    else muted_text(theme, "Controller shortcuts hidden: set Player 1's input source to a gamepad.");
+    draw_shortcut_table_note(m, theme, pad_column);
     if (m->capture_active && m->shortcut_capture) listening_line(theme);
 }
 

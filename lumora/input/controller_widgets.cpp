@@ -83,6 +83,14 @@ bool prompt_button(const char* id, const char* prompt, const ImVec2& size, const
     return pressed;
 }
 
+void muted_text(const LauncherTheme& theme, const char* text) {
+    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text(text));
+}
+
+void listening_line(const LauncherTheme& theme) {
+    ImGui::TextColored(theme_colour(theme, 14), "%s", translate_text("Listening... (Esc cancels, Backspace unbinds)"));
+}
+
 void same_line_right_aligned(float width) {
     ImGui::SameLine();
     const float x = ImGui::GetCursorPosX();

@@ -17,6 +17,10 @@ void text_combo(const char* id, const char* preview, const std::function<void()>
 
 // A button that waits for input: the prompt (translated) on the accent colour (theme 7).
 bool prompt_button(const char* id, const char* prompt, const ImVec2& size, const LauncherTheme& theme);
+// A note in the secondary text colour (theme 12), translated.
+void muted_text(const LauncherTheme& theme, const char* text);
+// "Listening... (Esc cancels, Backspace unbinds)" in the warning colour (theme 14).
+void listening_line(const LauncherTheme& theme);
 // Continues the line so that the next item of the given width ends at the content
 // region's right edge, or right after the last item when that place lies left of it.
 void same_line_right_aligned(float width);

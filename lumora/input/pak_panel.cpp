@@ -1,15 +1,25 @@
 // Controller paks.
+//
+//   1. Kinds and the combo
+//   2. The panel
+//   3. The section        pak_section_layout, draw_tpak_section
 #include "lumora/input/pak_panel.h"
 
 #include "lumora/model/model_players.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/save_pages.h"
+#include "lumora/pages/section_drawers.h"
+#include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
 
 #include "imgui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+// ---- 1. Kinds and the combo ------------------------------------------------------------
 
 const PakKind pak_kinds[kPakKindCount] = {
     {0, "None", nullptr},
@@ -34,6 +44,8 @@ void pak_kind_combo(LauncherModel* model, int port, float width) {
     }
     ImGui::PopID();
 }
+
+// ---- 2. The panel ----------------------------------------------------------------------
 
 void pak_panel_title(int port, const char* kind_name, char* out, size_t size) {
     if (!out || size == 0) return;
@@ -63,4 +75,30 @@ void draw_pak_panel(LauncherModel* model, const LauncherTheme& theme, int port, 
     }
     ImGui::EndChild();
     ImGui::PopStyleColor();
+}
+
+// ---- 3. The section --------------------------------------------------------------------
+
+PakSectionLayout pak_section_layout(const LauncherModel* model, float available_width, float gap) {
+    PakSectionLayout layout{};
+    const int slots = model_pak_slot_count(model);
+    for (int port = 0; port < slots && layout.count < 4; ++port)
+        if (pak_kind_of(model, port).body) layout.ports[layout.count++] = port;
+    if (layout.count == 0) return layout;
+    const float fit = std::floor((available_width + gap) / (300.0f + gap));
+    layout.columns = std::clamp(std::isfinite(fit) ? int(std::clamp(fit, 1.0f, 4.0f)) : 1, 1, layout.count);
+    layout.rows = (layout.count + layout.columns - 1) / layout.columns;
+    layout.panel_width = (available_width - float(layout.columns - 1) * gap) / float(layout.columns);
+    if (!(layout.panel_width >= 1.0f)) layout.panel_width = available_width;
+    return layout;
+}
+
+void draw_tpak_section(LauncherModel* model, const LauncherTheme& theme) {
+    const float gap = theme.spacing_m;
+    const PakSectionLayout layout = pak_section_layout(model, ImGui::GetContentRegionAvail().x, gap);
+    for (int k = 0; k < layout.count; ++k) {
+        if (k % layout.columns != 0) ImGui::SameLine(0.0f, gap);
+        else if (k > 0) ImGui::Dummy(ImVec2(0.0f, gap));
+        draw_pak_panel(model, theme, layout.ports[k], layout.panel_width);
+    }
 }

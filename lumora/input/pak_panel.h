@@ -1,5 +1,6 @@
-// Controller paks: the kinds a port can hold, the combo that picks a port's kind and the
-// panel that shows a port's pak. The Transfer Pak's body is the save pages' own.
+// Controller paks: the kinds a port can hold, the combo that picks a port's kind, the
+// panel that shows a port's pak and the dashboard's pak section ("tpak") that lays out the
+// panels of all ports. The Transfer Pak's body is the save pages' own.
 #pragma once
 
 #include <cstddef>
@@ -26,3 +27,15 @@ void pak_panel_title(int port, const char* kind_name, char* out, size_t size);
 // One port's pak panel; callers draw it only for a kind that has a body.
 void draw_pak_panel(LauncherModel* model, const LauncherTheme& theme, int port, float width);
 
+
+// The pak section's grid: the ports whose kind has a body (lowest first, at most 4), as
+// many columns of at least 300 px as fit with the gap between them, never more than the
+// ports shown, each panel sharing the width.
+struct PakSectionLayout {
+    int ports[4];
+    int count;   // ports shown; 0 draws nothing
+    int columns;
+    int rows;
+    float panel_width;
+};
+PakSectionLayout pak_section_layout(const LauncherModel* model, float available_width, float gap);

@@ -3,6 +3,8 @@
 
 #include "lumora/input/binding_dispatch.h"
 #include "lumora/input/binding_labels.h"
+#include "lumora/input/controller_widgets.h"
+#include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/window/backend_run.h"
@@ -52,4 +54,37 @@ void psx_chord_hint(const LauncherModel* model, const LauncherTheme& theme) {
     ImGui::TextColored(theme_colour(theme, 12), "%s",
                        translate_text("Single-button shortcuts fire with Select held; capture two buttons together "
                                       "for a chord without Select."));
+}
+
+void draw_shortcut_row(LauncherModel* model, const LauncherTheme& theme, int index, bool pad_column,
+                       const ShortcutButtons& buttons) {
+    ImGui::TableNextRow();
+    ImGui::PushID(index);
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(model->shortcut_names[index] ? model->shortcut_names[index] : "");
+    const ImVec2 size(buttons.width, 0.0f);
+    const bool capturing = model->capture_active && model->shortcut_capture && model->capture_button == index;
+    ImGui::TableNextColumn();
+    char label[kShortcutPadTextSize];
+    key_binding_label(model->settings.shortcut_keys[index], label);
+    if (capturing && !model->capture_pad ? prompt_button("key", buttons.key_prompt, size, theme)
+                                         : text_button("key", label, size))
+        model_begin_shortcut_capture(model, index, 0);
+    if (pad_column) {
+        ImGui::TableNextColumn();
+        psx_binding_display_name(model, model->settings.shortcut_pads[index], label);
+        if (capturing && model->capture_pad ? prompt_button("pad", buttons.pad_prompt, size, theme)
+                                            : text_button("pad", label, size))
+            model_begin_shortcut_capture(model, index, 1);
+    }
+    ImGui::PopID();
+}
+
+void draw_shortcut_table_note(const LauncherModel* model, const LauncherTheme& theme, bool pad_column) {
+    if (!model) return;
+    if (pad_column) psx_chord_hint(model, theme);
+    else if (model->settings.player_input_source[0] == 2)
+        muted_text(theme, "Controller shortcuts hidden: Player 1's gamepad is not connected.");
+    else muted_text(theme, "Controller shortcuts hidden: set Player 1's input source to a gamepad.");
 }

@@ -1,6 +1,6 @@
 // What the host-shortcut tables of the controller screen and the assist tools view share:
-// whether a "Controller" column is shown, the text of a shortcut's pad binding and the
-// PlayStation hint under the table.
+// whether a "Controller" column is shown, the text of a shortcut's pad binding, the
+// PlayStation hint under the table, a table row and the note under the table.
 #pragma once
 
 struct LauncherModel;
@@ -15,3 +15,17 @@ bool psx_player1_pad_present(const LauncherModel* model);
 void psx_binding_display_name(const LauncherModel* model, int code, char out[kShortcutPadTextSize]);
 // On "psx", when a shortcut holds a single button or axis: the note that Select is held.
 void psx_chord_hint(const LauncherModel* model, const LauncherTheme& theme);
+
+// How one table draws its binding buttons: the prompt while the row's capture runs and the
+// buttons' width (-FLT_MIN fills the cell).
+struct ShortcutButtons {
+    const char* key_prompt;
+    const char* pad_prompt;
+    float width;
+};
+// Shortcut i's row (under the id i): its name as text, the "key" button and, with the
+// Controller column, the "pad" button; a click starts that capture.
+void draw_shortcut_row(LauncherModel* model, const LauncherTheme& theme, int index, bool pad_column,
+                       const ShortcutButtons& buttons);
+// Under the table: the chord hint with the Controller column, else why it is hidden.
+void draw_shortcut_table_note(const LauncherModel* model, const LauncherTheme& theme, bool pad_column);

@@ -1,11 +1,9 @@
-// Placeholders for the views, tabs, modals and page state that later work fills in. Each
-// view draws its title and nothing else; each modal draws nothing; none of the modals can
-// open in the DS configuration.
+// Placeholders for the modals and page state that later work fills in. Each modal draws
+// nothing; none of them can open in the DS configuration.
 //
-//   1. Views and tabs     assist tools
-//   2. Modals             setup wizard, the four netplay modals of the pages
-//   3. Footer             the lobby browser's footer actions
-//   4. Page globals       init_launcher_page_globals
+//   1. Modals             setup wizard, the four netplay modals of the pages
+//   2. Footer             the lobby browser's footer actions
+//   3. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/pages/audio_input_sections.h"
@@ -17,14 +15,7 @@
 #include "lumora/pages/save_pages.h"
 #include "lumora/window/translate.h"
 
-// ---- 1. Views and tabs -----------------------------------------------------------------
-
-// Placeholder: the assist tools view.
-void draw_assist_tools_page(LauncherModel* /*model*/, const LauncherTheme& /*theme*/) {
-    draw_section_header(translate_text("ASSIST TOOLS / CHEATS"));
-}
-
-// ---- 2. Modals -------------------------------------------------------------------------
+// ---- 1. Modals -------------------------------------------------------------------------
 
 // Placeholders: the setup wizard (setup jobs are off for the DS) and the netplay modals
 // (netplay is off for the DS).
@@ -34,12 +25,12 @@ void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_moderation_list_modal(LauncherModel*, const LauncherTheme&) {}
 
-// ---- 3. Footer -------------------------------------------------------------------------
+// ---- 2. Footer -------------------------------------------------------------------------
 
 // Placeholder: Host Lobby, Network Settings, Refresh and Automatch of the lobby browser.
 void draw_netplay_footer_actions(LauncherModel*, const LauncherTheme&, float, float, float) {}
 
-// ---- 4. Page globals -------------------------------------------------------------------
+// ---- 3. Page globals -------------------------------------------------------------------
 
 // The page state is built with the program (each record by its own definition); this puts
 // it back to its start values.

@@ -4,7 +4,7 @@
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/theme.h"
 
-#include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +26,8 @@ void draw_section_header(const char* title) {
     // several UTF-8 bytes is drawn whole.
     const char* text = title ? title : "";
     const char* end = text + std::strlen(text);
+    // Drawn a character at a time, so the log (copied text, tests) gets it here whole.
+    if (ImGui::GetCurrentContext()->LogEnabled) ImGui::LogRenderedText(&start, text, end);
     float x = start.x + 10.0f;
     for (const char* p = text; p < end;) {
         uint32_t code_point = 0;

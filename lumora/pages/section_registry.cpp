@@ -1,6 +1,7 @@
 // The section registry and its availability tests.
 #include "lumora/pages/section_registry.h"
 
+#include "lumora/input/pak_panel.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
@@ -69,9 +70,8 @@ bool solar_section_available(LauncherModel* model) { return model && model->sola
 
 bool tpak_section_available(LauncherModel* model) {
     if (!model || !model->separate_pak_section) return false;
-    // Only the Transfer Pak kind (a port whose pak is on) has a body to show.
     const int ports = model_pak_slot_count(model);
     for (int port = 0; port < ports; ++port)
-        if (model_pak_enabled(model, port)) return true;
+        if (pak_kind_of(model, port).body) return true;
     return false;
 }
