@@ -13,7 +13,6 @@
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/save_pages.h"
-#include "lumora/window/translate.h"
 
 // ---- 1. Modals -------------------------------------------------------------------------
 
