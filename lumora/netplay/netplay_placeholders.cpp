@@ -20,6 +20,4 @@ std::string lobby_mod_plan_text;
 void draw_lobby_browser_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBIES")); }
 void draw_lobby_room_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBY")); }
 void draw_host_lobby_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_automatch_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_report_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby_toolbar(LauncherModel*, const LauncherTheme&, float, float, float) {}
