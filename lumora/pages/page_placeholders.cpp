@@ -7,6 +7,8 @@
 //   3. Footer             the lobby browser's footer actions
 //   4. Page globals       shader presets, init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
+#include "lumora/netplay/lobby_mod_plan.h"
+#include "lumora/netplay/match_launch.h"
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/pages/cover_cache.h"
 #include "lumora/pages/page_layouts.h"
@@ -64,4 +66,6 @@ void init_launcher_page_globals() {
     settings_two_columns = true;
     // The netplay screens.
     reset_netplay_entry_state();
+    reset_mod_files_needed_popup();
+    reset_blocked_players_sync();
 }
