@@ -3,6 +3,7 @@
 // popup - raised again only when its list grows, held back while the file browser is open,
 // and dismissed by "Later" or its close button.
 #include "lumora/netplay/lobby_mod_plan.h"
+#include "lumora/pages/page_views.h"
 #include "lumora/window/builtin_browser.h"
 #include "netplay_test_support.h"
 #include "support/test_helpers.h"
@@ -162,6 +163,9 @@ TEST_F(LobbyModPlan, ThePopupRisesAgainOnlyWhenItsListGrows) {
     EXPECT_FALSE(note_mod_files_needed("hd/t/c;")) << "changed without growing";
     EXPECT_FALSE(note_mod_files_needed("")) << "nothing needed";
     EXPECT_TRUE(note_mod_files_needed("hd/t/c;")) << "needed again after nothing was";
+    dismiss_mod_files_needed();
+    init_launcher_page_globals();
+    EXPECT_TRUE(note_mod_files_needed("hd/t/c;")) << "a new window starts afresh";
 }
 
 class ModFilesNeededPopup : public LobbyModPlan {

@@ -3,6 +3,7 @@
 // host once per connection, whole.
 #include "lumora/netplay/match_launch.h"
 #include "lumora/netplay/moderation.h"
+#include "lumora/pages/page_views.h"
 #include "netplay_test_support.h"
 #include "support/test_helpers.h"
 
@@ -186,6 +187,10 @@ TEST_F(BlockedPlayers, SentOncePerConnectionAndAgainWhenChanged) {
     frames(2);
     EXPECT_EQ(sent.back(), "") << "an emptied list is sent too";
     EXPECT_EQ(sent.size(), 4u);
+
+    init_launcher_page_globals();
+    frames(2);
+    EXPECT_EQ(sent.size(), 5u) << "a new window sends it again";
 }
 
 TEST_F(BlockedPlayers, ThreeHundredLongIdsReachTheHostWhole) {
