@@ -34,6 +34,9 @@ std::string peer_field(const char (&field)[N]) {
     return clean_peer_text(field, N - 1);
 }
 
+// A peer text as the glyph font draws it (colour emoji as their atlas code points).
+std::string drawn(const std::string& text) { return text_to_glyph_codes(text.c_str()); }
+
 void coloured(const LauncherTheme& theme, int colour, const char* text) {
     ImGui::TextColored(theme_colour(theme, colour), "%s", text);
 }
@@ -88,7 +91,8 @@ void draw_queue_picker(LauncherModel* model, const LauncherTheme& theme) {
         const std::string description = peer_field(queue.description);
         if (!description.empty()) draw_wrapped_text(theme, 420.0f, 12, description.c_str());
         const std::string release = peer_field(queue.release);
-        if (!release.empty()) ImGui::TextColored(theme_colour(theme, 12), translate_text("Release %s"), release.c_str());
+        if (!release.empty())
+            ImGui::TextColored(theme_colour(theme, 12), translate_text("Release %s"), release.c_str());
         ImGui::Spacing();
         ImGui::PopID();
     }
@@ -109,7 +113,7 @@ void draw_answer_buttons(LauncherModel* model, const LauncherTheme& theme) {
 }
 
 void draw_waiting(const LauncherTheme& theme, const std::string& opponent) {
-    const std::string name = opponent.empty() ? translate_text("the other player") : text_to_glyph_codes(opponent.c_str());
+    const std::string name = opponent.empty() ? translate_text("the other player") : drawn(opponent);
     ImGui::TextColored(theme_colour(theme, 10), translate_text("Waiting for %s to accept..."), name.c_str());
     ImGui::Spacing();
     coloured(theme, 12, translate_text("If they decline you go back to the front of the queue, not the back."));
@@ -126,9 +130,9 @@ void draw_offer(LauncherModel* model, const LauncherTheme& theme, int state) {
     }
     const std::string opponent = peer_field(offer.opponent);
     draw_country_flag(theme, offer.country);
-    ImGui::TextUnformatted(opponent.empty() ? translate_text("Opponent") : text_to_glyph_codes(opponent.c_str()).c_str());
+    ImGui::TextUnformatted(opponent.empty() ? translate_text("Opponent") : drawn(opponent).c_str());
     const std::string handle = peer_field(offer.handle);
-    if (!handle.empty()) ImGui::TextColored(theme_colour(theme, 12), "@%s", text_to_glyph_codes(handle.c_str()).c_str());
+    if (!handle.empty()) ImGui::TextColored(theme_colour(theme, 12), "@%s", drawn(handle).c_str());
     ImGui::Spacing();
     const std::string queue = peer_field(offer.queue);
     if (!queue.empty()) ImGui::TextColored(theme_colour(theme, 12), translate_text("Queue: %s"), queue.c_str());

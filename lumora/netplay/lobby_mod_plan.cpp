@@ -58,7 +58,8 @@ void for_each_resource(const MeridoLauncherCModHost* mod_host, const std::string
 
 // ---- 1. Requirements -------------------------------------------------------------------
 
-std::vector<LobbyModRequirement> collect_lobby_mod_requirements(LauncherModel* model, MeridoLauncherCNetplayHost* host) {
+std::vector<LobbyModRequirement> collect_lobby_mod_requirements(LauncherModel* model,
+                                                                MeridoLauncherCNetplayHost* host) {
     std::vector<LobbyModRequirement> entries;
     if (!model || !host || netplay_table(model) != host) return entries;
     const MeridoLauncherCModHost* mod_host = model->mod_host;
@@ -187,10 +188,10 @@ void draw_mod_files_needed_popup(LauncherModel* model, const LauncherTheme& them
         return;
     }
     draw_wrapped_text(theme, kWrap, -1,
-                      host_view ? "Mods enabled for this lobby use files from your own copy of other games. Select them before "
-                                  "you start the match."
-                                : "The host enabled mods that use files from your own copy of other games. Select them so the "
-                                  "match can start.");
+                      host_view ? "Mods enabled for this lobby use files from your own copy of other games. Select "
+                                  "them before you start the match."
+                                : "The host enabled mods that use files from your own copy of other games. Select "
+                                  "them so the match can start.");
     ImGui::Spacing();
     for (const LobbyModRequirement& entry : entries) draw_requirement(model, theme, entry);
     ImGui::Separator();

@@ -40,9 +40,10 @@ void take_netplay_launch(LauncherModel* model) {
     if (mods && mods->apply_lobby_mods && mods->apply_lobby_mods(mods->user, model_selected_path(model)) == 0) {
         // The match stays pending at the host: the next call tries again.
         set_mod_failure_status(model);
-        std::snprintf(model->lobby_message, sizeof model->lobby_message, translate_text("Cannot start: %s"),
-                      model->status_line[0] ? model->status_line
-                                            : translate_text("this lobby's mods could not be applied on this machine."));
+        const char* reason = model->status_line[0]
+                                 ? model->status_line
+                                 : translate_text("this lobby's mods could not be applied on this machine.");
+        std::snprintf(model->lobby_message, sizeof model->lobby_message, translate_text("Cannot start: %s"), reason);
         return;
     }
     std::memcpy(&model->settings.netplay_match, &match, sizeof match);

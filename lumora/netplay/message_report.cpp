@@ -43,7 +43,8 @@ void send_message_report(LauncherModel* model) {
 
 void draw_report_modal(LauncherModel* model, const LauncherTheme& theme) {
     if (!model) return;
-    ImGui::SetNextWindowSize(ImVec2(520.0f, 0.0f), ImGuiCond_Appearing);
+    // Only for a Begin that follows, so the size never reaches another window.
+    if (model->report_open) ImGui::SetNextWindowSize(ImVec2(520.0f, 0.0f), ImGuiCond_Appearing);
     if (!begin_flag_modal("Report Message", model->report_open)) return;
 
     ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Reporting a message from"));

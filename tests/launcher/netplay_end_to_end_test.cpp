@@ -64,7 +64,8 @@ std::pair<int, int> text_columns(const fs::path& shot, Band band) {
 void keep_screenshots(std::initializer_list<fs::path> shots) {
     const fs::path kept = fs::path(LUMORA_BINARY_DIR) / "test-screens";
     fs::create_directories(kept);
-    for (const fs::path& shot : shots) fs::copy_file(shot, kept / shot.filename(), fs::copy_options::overwrite_existing);
+    for (const fs::path& shot : shots)
+        fs::copy_file(shot, kept / shot.filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

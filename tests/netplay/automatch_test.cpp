@@ -164,12 +164,9 @@ TEST_F(MatchFound, FollowsTheAutomatchStateAndOpensOncePerOffer) {
     frames();
     EXPECT_TRUE(m->match_offer_open);
     EXPECT_TRUE(page.find("Accept"));
-    EXPECT_TRUE(page.drew_text("Rook"));
-    EXPECT_TRUE(page.drew_text("@rook"));
-    EXPECT_TRUE(page.drew_text("Queue: Casual"));
-    EXPECT_TRUE(page.drew_text("Estimated latency: ~48 ms"));
-    EXPECT_TRUE(page.drew_text("Auto-declines in 20s"));
-    EXPECT_TRUE(page.drew_text("Declining or letting this lapse puts you on a short queue cooldown."));
+    for (const char* text : {"Rook", "@rook", "Queue: Casual", "Estimated latency: ~48 ms", "Auto-declines in 20s",
+                             "Declining or letting this lapse puts you on a short queue cooldown."})
+        EXPECT_TRUE(page.drew_text(text)) << text;
 
     state = 1;   // the offer lapsed: back in the queue
     frames();

@@ -195,12 +195,10 @@ protected:
 TEST_F(ModFilesNeededPopup, ListsTheFilesWithTheirStateAndButton) {
     page.step(2);
     ASSERT_TRUE(shown());
-    EXPECT_TRUE(page.drew_text("The host enabled mods that use files from your own copy of other games."));
-    EXPECT_TRUE(page.drew_text("Other ROM"));
-    EXPECT_TRUE(page.drew_text("(HD Pack)"));
-    EXPECT_TRUE(page.drew_text("The game the textures come from."));
-    EXPECT_TRUE(page.drew_text("Not selected"));
-    EXPECT_TRUE(page.drew_text("This is not the right dump."));
+    for (const char* text : {"The host enabled mods that use files from your own copy of other games.", "Other ROM",
+                             "(HD Pack)", "The game the textures come from.", "Not selected",
+                             "This is not the right dump."})
+        EXPECT_TRUE(page.drew_text(text)) << text;
     EXPECT_EQ(page.find_all("Select file").size(), 1u);
     EXPECT_EQ(page.find_all("Change file").size(), 1u);
 
