@@ -48,10 +48,6 @@ constexpr double kBrowserWaitSeconds = 10.0;
 const char kConnecting[] = "Connecting to lobby server…";
 const char kNameRefused[] = "That name can't be used. Please pick another one.";
 
-void set_lobby_message(LauncherModel* m, const char* text) {
-    copy_text_bounded(m->lobby_message, sizeof m->lobby_message, text ? translate_text(text) : "");
-}
-
 // The signed-in account's name, cleaned; "" unless the host says the player is signed in.
 std::string signed_in_account(const LauncherModel* m, size_t max_bytes) {
     if (netplay_auth_state(m) != 2) return std::string();
@@ -59,6 +55,10 @@ std::string signed_in_account(const LauncherModel* m, size_t max_bytes) {
 }
 
 }  // namespace
+
+void set_lobby_message(LauncherModel* model, const char* text) {
+    if (model) copy_text_bounded(model->lobby_message, sizeof model->lobby_message, text ? translate_text(text) : "");
+}
 
 void reset_netplay_entry_state() {
     sign_in_wait_started = 0.0;
@@ -203,16 +203,15 @@ void start_sign_in_from_name_prompt(LauncherModel* model) {
 
 // ---- 5. Widgets ----------------------------------------------------------------------------
 
-namespace {
-
-// Text wrapped width pixels from the cursor, in a theme colour (-1: the text colour).
-void wrapped(const LauncherTheme& theme, float width, int colour, const char* text) {
+void draw_wrapped_text(const LauncherTheme& theme, float width, int colour, const char* text) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     if (colour >= 0) ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, colour));
     ImGui::TextUnformatted(text);
     if (colour >= 0) ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
 }
+
+namespace {
 
 // A peer text as the glyph font draws it (colour emoji as their atlas code points).
 std::string drawn(const std::string& text) { return text_to_glyph_codes(text.c_str()); }
@@ -283,7 +282,7 @@ void draw_netplay_mode_view(LauncherModel* model, const LauncherTheme& theme) {
     const float card_width = available > 900.0f ? 420.0f : (available - 30.0f) * 0.5f;
 
     draw_section_header(translate_text("NETPLAY"));
-    wrapped(theme, std::min(available, 760.0f), 12,
+    draw_wrapped_text(theme, std::min(available, 760.0f), 12,
             translate_text("How do you want to play? You can change this any time by coming back here."));
     ImGui::Dummy(ImVec2(0.0f, 18.0f));
 
@@ -320,7 +319,7 @@ void draw_netplay_mode_view(LauncherModel* model, const LauncherTheme& theme) {
         char line[640];
         std::snprintf(line, sizeof line, translate_text("Not signed in%s%s"), reason.empty() ? "" : " — ",
                       reason.c_str());
-        wrapped(theme, 760.0f, 14, line);
+        draw_wrapped_text(theme, 760.0f, 14, line);
         break;
     }
     case OnlineStatus::None: ImGui::Dummy(ImVec2(0.0f, 0.0f)); break;
@@ -341,11 +340,11 @@ void draw_sign_in_view(LauncherModel* model, const LauncherTheme& theme) {
         return;
     }
     draw_section_header(translate_text("SIGN IN"));
-    wrapped(theme, 640.0f, 11,
+    draw_wrapped_text(theme, 640.0f, 11,
             translate_text("Signing in with Discord gives you a name that is yours across sessions and devices, "
                            "on this server and any other that uses it."));
     ImGui::Spacing();
-    wrapped(theme, 640.0f, 12,
+    draw_wrapped_text(theme, 640.0f, 12,
             translate_text("Online play on this server needs an account. LAN and Direct IP do not — go back and "
                            "pick those to play without signing in."));
     ImGui::Dummy(ImVec2(0.0f, 16.0f));
@@ -354,12 +353,12 @@ void draw_sign_in_view(LauncherModel* model, const LauncherTheme& theme) {
         const double now = ImGui::GetTime();
         if (sign_in_wait_started == 0.0) sign_in_wait_started = now;
         ImGui::TextColored(theme_colour(theme, 10), "%s", translate_text("Waiting for Discord…"));
-        wrapped(theme, 640.0f, 12,
+        draw_wrapped_text(theme, 640.0f, 12,
                 translate_text("Finish signing in on the page that opened in your browser. This screen will move on "
                                "by itself."));
         if (now - sign_in_wait_started > kBrowserWaitSeconds) {
             ImGui::Spacing();
-            wrapped(theme, 640.0f, -1,
+            draw_wrapped_text(theme, 640.0f, -1,
                     translate_text("Still waiting. If the browser never opened, or you closed the page, start again:"));
             ImGui::Spacing();
             if (ImGui::Button(translate_text("Retry Discord Sign In"), ImVec2(240.0f, 36.0f)) &&
@@ -375,7 +374,7 @@ void draw_sign_in_view(LauncherModel* model, const LauncherTheme& theme) {
             const std::string reason = netplay_peer_text(netplay_auth_error, model, 511);
             if (!reason.empty()) {
                 ImGui::Spacing();
-                wrapped(theme, 640.0f, 14, drawn(reason).c_str());
+                draw_wrapped_text(theme, 640.0f, 14, drawn(reason).c_str());
             }
         }
     }
@@ -405,17 +404,17 @@ void draw_name_prompt_sign_in(LauncherModel* model, const LauncherTheme& theme, 
         }
     } else if (state == 1) {
         ImGui::TextColored(theme_colour(theme, 10), "%s", translate_text("Waiting for Discord…"));
-        wrapped(theme, 360.0f, 12,
+        draw_wrapped_text(theme, 360.0f, 12,
                 translate_text("Finish signing in on the page that opened in your browser, then come back here."));
     } else {
-        wrapped(theme, 360.0f, -1,
+        draw_wrapped_text(theme, 360.0f, -1,
                 translate_text("Sign in with Discord so your name is yours across sessions. Optional — you can play "
                                "as a guest."));
         if (ImGui::Button(translate_text("Sign in with Discord"), ImVec2(200.0f, 0.0f)))
             start_sign_in_from_name_prompt(model);
         if (state == 3) {
             const std::string reason = netplay_peer_text(netplay_auth_error, model, 511);
-            if (!reason.empty()) wrapped(theme, 360.0f, 14, drawn(reason).c_str());
+            if (!reason.empty()) draw_wrapped_text(theme, 360.0f, 14, drawn(reason).c_str());
         }
     }
     ImGui::Spacing();
@@ -438,7 +437,7 @@ void draw_player_name_modal(LauncherModel* model, const LauncherTheme& theme) {
     const bool entered = ImGui::InputText("##player_name", model->name_field, sizeof model->name_field,
                                           ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::IsItemActive()) model->name_error[0] = '\0';
-    else if (model->name_error[0]) wrapped(theme, 320.0f, 14, model->name_error);
+    else if (model->name_error[0]) draw_wrapped_text(theme, 320.0f, 14, model->name_error);
 
     ImGui::Spacing();
     if (ImGui::Button(translate_text("Cancel"), ImVec2(120.0f, 0.0f))) cancel_player_name(model);

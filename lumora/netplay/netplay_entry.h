@@ -8,6 +8,10 @@
 struct LauncherModel;
 struct LauncherTheme;
 
+// The lobby message of the netplay screens becomes the translated text, cut to its field
+// ("" for null). Nothing without a model.
+void set_lobby_message(LauncherModel* model, const char* text);
+
 // Passes the nickname, starts connecting unless connected or connecting, asks for the
 // lobby list and notes that it was asked for; "Connecting to lobby server…" while not
 // connected. Nothing without netplay or a table.
@@ -16,6 +20,9 @@ void connect_lobby_server(LauncherModel* model);
 // The "Your display" combo over the host's netplay displays, bound to the settings'
 // netplay display; drawn only when the host lists more than one.
 void draw_netplay_display_chooser(LauncherModel* model, const LauncherTheme& theme);
+
+// Text wrapped width pixels from the cursor, in a theme colour (-1: the text colour).
+void draw_wrapped_text(const LauncherTheme& theme, float width, int colour, const char* text);
 
 // A card width x 150 at the cursor; true when clicked. The cursor then stands 164 px under
 // the card's top.

@@ -6,20 +6,9 @@
 #include "lumora/pages/page_widgets.h"
 #include "lumora/window/translate.h"
 
-#include <string>
-
 bool match_settings_loaded = false;
-
-namespace {
-
-// Placeholder: the lobby mod plan text.
-std::string lobby_mod_plan_text;
-
-}  // namespace
 
 void draw_lobby_browser_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBIES")); }
 void draw_lobby_room_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBY")); }
 void draw_host_lobby_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_automatch_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_report_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby_toolbar(LauncherModel*, const LauncherTheme&, float, float, float) {}

@@ -5,6 +5,8 @@
 //   2. Footer             the lobby browser's footer actions
 //   3. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
+#include "lumora/netplay/lobby_mod_plan.h"
+#include "lumora/netplay/match_launch.h"
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/pages/audio_input_sections.h"
 #include "lumora/pages/cover_cache.h"
@@ -45,4 +47,6 @@ void init_launcher_page_globals() {
     settings_two_columns = true;
     // The netplay screens.
     reset_netplay_entry_state();
+    reset_mod_files_needed_popup();
+    reset_blocked_players_sync();
 }

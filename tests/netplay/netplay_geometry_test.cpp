@@ -1,5 +1,5 @@
 // Where the DS launcher with netplay on over the lobby stand-in puts the controls that the
-// netplay test launcher's end-to-end script clicks, in its 1,100 x 880 window: the same
+// netplay test launcher's end-to-end scripts click, in its 1,100 x 880 window: the same
 // fonts, pictures, model and stand-in as the program, drawn headless.
 #include "lumora/model/model_views_display.h"
 #include "lumora/window/launcher_images.h"
@@ -12,29 +12,39 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using testing_support::PageHarness;
 
-class NetplayGeometry : public model_test::WorkingFolderTest {};
+using namespace netplay_geometry;
+
+// The netplay launcher's model over the stand-in, its whole window on the mode chooser.
+class NetplayGeometry : public model_test::WorkingFolderTest {
+protected:
+    LauncherModel* open_mode_chooser() {
+        std::filesystem::create_directories(root_.path() / "data");
+        ds = std::make_unique<pages_test::DsShellModel>(root_.path(), "", [&](MeridoLauncherCHostConfig& host) {
+            host.netplay_enabled = 1;
+            host.netplay_host = lobby.table();
+        });
+        launcher_images.brand = testing_support::headless_asset_texture("brand_nds.tga", 9001);
+        EXPECT_GT(launcher_images.brand.width, 0);
+        page.draw_launcher(ds->model.get());
+        model_set_view(ds->model.get(), kViewNetplayMode);
+        return ds->model.get();
+    }
+
+    LobbyStandin lobby{nullptr};
+    std::unique_ptr<pages_test::DsShellModel> ds;
+    PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
+};
 
 }  // namespace
 
 TEST_F(NetplayGeometry, TheControlsTheNetplayLauncherScriptClicks) {
-    using namespace netplay_geometry;
-    LobbyStandin lobby(nullptr);
-    std::filesystem::create_directories(root_.path() / "data");
-    pages_test::DsShellModel ds(root_.path(), "", [&](MeridoLauncherCHostConfig& host) {
-        host.netplay_enabled = 1;
-        host.netplay_host = lobby.table();
-    });
-    LauncherModel* m = ds.model.get();
-
-    PageHarness page{ImVec2(float(kWindowWidth), float(kWindowHeight))};
-    launcher_images.brand = testing_support::headless_asset_texture("brand_nds.tga", 9001);
-    ASSERT_GT(launcher_images.brand.width, 0);
-    page.draw_launcher(m);
-    model_set_view(m, kViewNetplayMode);
+    LauncherModel* m = open_mode_chooser();
     page.step(3);
     auto expect_centre = [&](const RecordedItem* item, Point at, const char* what) {
         ASSERT_TRUE(item) << what;
@@ -60,4 +70,22 @@ TEST_F(NetplayGeometry, TheControlsTheNetplayLauncherScriptClicks) {
     EXPECT_FLOAT_EQ(name->rect.Min.y, float(kNameButton.top));
     EXPECT_FLOAT_EQ(name->rect.Max.x, float(kNameButton.right));
     EXPECT_FLOAT_EQ(name->rect.Max.y, float(kNameButton.bottom));
+}
+
+TEST_F(NetplayGeometry, MatchFoundOnTheModeChooser) {
+    lobby.offer_match = true;
+    open_mode_chooser();
+    page.step(LobbyStandin::kOfferPumps - 2);
+    EXPECT_FALSE(page.find("Accept")) << "no offer yet";
+    page.step(6);
+    const RecordedItem* accept = page.find("Accept");
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(accept->window, "Match found");
+    EXPECT_NEAR(accept->rect.GetCenter().x, float(kMatchAccept.x), 0.5f);
+    EXPECT_NEAR(accept->rect.GetCenter().y, float(kMatchAccept.y), 0.5f);
+
+    page.click_at(ImVec2(float(kMatchAccept.x), float(kMatchAccept.y)));
+    EXPECT_EQ(lobby.automatch_state, 3);
+    page.step(2);
+    EXPECT_FALSE(page.find("Accept"));
 }

@@ -37,6 +37,7 @@ void pump(void* u) {
     told(u, "pump()");
     LobbyStandin& s = LobbyStandin::of(u);
     if (s.auth_state == 1 && --s.pumps_to_sign_in <= 0) s.auth_state = 2;
+    if (++s.pumps == LobbyStandin::kOfferPumps && s.offer_match) s.automatch_state = 2;
 }
 
 void set_player_name(void* u, const char* name) {
@@ -88,6 +89,25 @@ int set_max_players(void* u, int players) {
     return answer(u, "set_max_players(" + std::to_string(players) + ")", -1);
 }
 
+int automatch_state(void* u) { return answer(u, "automatch_state()", LobbyStandin::of(u).automatch_state); }
+
+int get_match_offer(void* u, MeridoLauncherCNetplayMatchOffer* out) {
+    const int state = LobbyStandin::of(u).automatch_state;
+    if (!out || (state != 2 && state != 3)) return answer(u, "get_match_offer(buffer)", 0);
+    std::snprintf(out->opponent, sizeof out->opponent, "%s", LobbyStandin::kOpponent);
+    std::snprintf(out->handle, sizeof out->handle, "%s", LobbyStandin::kOpponentHandle);
+    std::snprintf(out->country, sizeof out->country, "%s", LobbyStandin::kOpponentCountry);
+    std::snprintf(out->queue, sizeof out->queue, "%s", LobbyStandin::kOfferQueue);
+    out->latency_ms = LobbyStandin::kOfferLatency;
+    out->seconds_left = LobbyStandin::kOfferSeconds;
+    return answer(u, "get_match_offer(buffer)", 1);
+}
+
+void answer_match_offer(void* u, int accept) {
+    told(u, "answer_match_offer(" + std::to_string(accept) + ")");
+    LobbyStandin::of(u).automatch_state = accept ? 3 : 0;
+}
+
 }  // namespace
 
 LobbyStandin::LobbyStandin(const char* log_path) {
@@ -127,4 +147,7 @@ void LobbyStandin::fill_table() {
     t.set_account_display_name = set_account_display_name;
     t.match_player_limit = match_player_limit;
     t.set_max_players = set_max_players;
+    t.automatch_state = ::automatch_state;   // the function, not the member
+    t.get_match_offer = get_match_offer;
+    t.answer_match_offer = answer_match_offer;
 }

@@ -8,7 +8,10 @@
 //   - the server kServerName offers sign-in; nobody is signed in at the start;
 //   - start_sign_in starts a sign-in (state 1); kSignInPumps pumps later the player is
 //     signed in (state 2) as kAccountName, handle kAccountHandle; sign_out ends it;
-//   - connect connects at once; every name is accepted.
+//   - connect connects at once; every name is accepted;
+//   - with offer_match set, automatch finds kOpponent kOfferPumps pumps after the start:
+//     the offer waits for an answer (state 2) with kOfferSeconds left; Accept leaves it
+//     waiting for the other player (state 3), Decline ends it (state 0).
 // Later netplay screens add the slots they call to fill_table and the state they need
 // (lobbies, rooms, chats) to the class.
 #pragma once
@@ -23,6 +26,13 @@ public:
     static constexpr const char* kServerName = "lobby.standin";
     static constexpr const char* kAccountName = "Mira";
     static constexpr const char* kAccountHandle = "mira";
+    static constexpr int kOfferPumps = 20;
+    static constexpr int kOfferSeconds = 20;
+    static constexpr const char* kOpponent = "Rook";
+    static constexpr const char* kOpponentHandle = "rook";
+    static constexpr const char* kOpponentCountry = "SE";
+    static constexpr const char* kOfferQueue = "Casual";
+    static constexpr int kOfferLatency = 48;
 
     // log_path: the file that receives the call lines (truncated first); null or "": none.
     explicit LobbyStandin(const char* log_path);
@@ -41,6 +51,9 @@ public:
     int pumps_to_sign_in = 0;    // pumps left while signing in
     bool connected = false;
     std::string player_name;
+    int pumps = 0;
+    bool offer_match = false;
+    int automatch_state = 0;     // 0 idle, 2 offer waiting for an answer, 3 accepted
 
 private:
     void fill_table();

@@ -16,6 +16,9 @@ using dashboard_geometry::Point;
 // padding of 24, the first card and a gap of 24 before it.
 constexpr Point kOnlineCard = {24 + 420 + 24 + 210, 293};   // "Online Netplay" on the mode chooser
 constexpr Point kSignInButton = {24 + 120, 306};            // "Sign in with Discord" (240 x 40) on SignIn
+// "Accept" (140 x 34) of the lobby stand-in's "Match found" offer, in the popup centred
+// in the window.
+constexpr Point kMatchAccept = {400, 521};
 // The header's player-name button on the lobby browser: 170 x 34, 6 px under the window's
 // top padding, before the 6 px gap and the 110 px "< Back" at the right padding of 24.
 constexpr Band kNameButton = {1100 - 24 - 110 - 6 - 170, 24 + 6, 1100 - 24 - 110 - 6, 24 + 6 + 34};
