@@ -54,9 +54,21 @@ void average_row(unsigned char* row, uint32_t* stored, int width, bool keep) {
     }
 }
 
+// A row copied in 16-byte blocks: glibc's memcpy takes "rep movsb" for rows of a few KiB,
+// which some processors run many times slower when both rows sit at the same offset in
+// their pages, as a runtime's frame and our buffer (both whole pages) do.
+void copy_row(uint32_t* stored, const unsigned char* row, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        unsigned char block[16];
+        std::memcpy(block, row + 4 * size_t(x), 16);
+        std::memcpy(stored + x, block, 16);
+    }
+    for (; x < width; ++x) stored[x] = load_pixel(row + 4 * size_t(x));
+}
+
 void copy_into(uint32_t* stored, const PixelFrame& f) {
-    const size_t row_bytes = 4 * size_t(f.width);
-    for (int y = 0; y < f.height; ++y) std::memcpy(stored + size_t(y) * size_t(f.width), frame_row(f, y), row_bytes);
+    for (int y = 0; y < f.height; ++y) copy_row(stored + size_t(y) * size_t(f.width), frame_row(f, y), f.width);
 }
 
 }  // namespace
@@ -147,16 +159,29 @@ inline uint32_t blend_pixel(uint32_t cur, uint32_t old, uint32_t w) {
     return (cur & 0xFF000000u) | rb | (g << 8);
 }
 
+// The same for two pixels in one 64-bit word: lanes of 16 bits hold red and blue, then
+// green and alpha; alpha is then taken from the current pixels.
+inline uint64_t blend_pair(uint64_t cur, uint64_t old, uint64_t w) {
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kAlpha = 0xFF000000FF000000ull;
+    const uint64_t keep = 256 - w;
+    const uint64_t rb = (((old & kLanes) * keep + (cur & kLanes) * w) >> 8) & kLanes;
+    const uint64_t ga = ((((old >> 8) & kLanes) * keep + ((cur >> 8) & kLanes) * w) & ~kLanes) & ~kAlpha;
+    return (cur & kAlpha) | ga | rb;
+}
+
 void blend_rows(const PixelFrame& f, uint32_t* stored, uint32_t w) {
     for (int y = 0; y < f.height; ++y) {
         unsigned char* row = frame_row(f, y);
         uint32_t* old = stored + size_t(y) * size_t(f.width);
         int x = 0;
         for (; x + 4 <= f.width; x += 4) {
-            uint32_t cur[4];
+            uint64_t cur[2], prev[2];
             std::memcpy(cur, row + 4 * size_t(x), 16);
-            for (int k = 0; k < 4; ++k) old[x + k] = blend_pixel(cur[k], old[x + k], w);
-            std::memcpy(row + 4 * size_t(x), old + x, 16);
+            std::memcpy(prev, old + x, 16);
+            prev[0] = blend_pair(cur[0], prev[0], w);
+            prev[1] = blend_pair(cur[1], prev[1], w);
+            std::memcpy(old + x, prev, 16);
+            std::memcpy(row + 4 * size_t(x), prev, 16);
         }
         for (; x < f.width; ++x) {
             old[x] = blend_pixel(load_pixel(row + 4 * size_t(x)), old[x], w);
