@@ -149,17 +149,27 @@ void fill_opaque_row(unsigned char* p, int64_t count, uint32_t value) {
 }
 
 // Each channel (alpha x new + (255 - alpha) x old) / 255, truncated; alpha byte 0xFF.
-void blend_row(unsigned char* p, int64_t count, uint32_t colour, int alpha) {
-    const uint32_t keep = uint32_t(255 - alpha);
-    const uint32_t r = uint32_t(alpha) * ((colour >> 16) & 0xFF);
-    const uint32_t g = uint32_t(alpha) * ((colour >> 8) & 0xFF);
-    const uint32_t b = uint32_t(alpha) * (colour & 0xFF);
+// A fill touches every pixel of its rectangle (the dim step the whole frame), so the
+// result of every old byte is worked out once per channel and looked up.
+struct BlendTable {
+    uint32_t red[256], green[256], blue[256];
+    BlendTable(uint32_t colour, int alpha) {
+        const uint32_t keep = uint32_t(255 - alpha);
+        const uint32_t r = uint32_t(alpha) * ((colour >> 16) & 0xFF);
+        const uint32_t g = uint32_t(alpha) * ((colour >> 8) & 0xFF);
+        const uint32_t b = uint32_t(alpha) * (colour & 0xFF);
+        for (uint32_t v = 0; v < 256; ++v) {
+            red[v] = 0xFF000000u | ((r + keep * v) / 255) << 16;
+            green[v] = ((g + keep * v) / 255) << 8;
+            blue[v] = (b + keep * v) / 255;
+        }
+    }
+};
+
+void blend_row(unsigned char* p, int64_t count, const BlendTable& t) {
     for (int64_t i = 0; i < count; ++i) {
         const uint32_t old = load_pixel(p + 4 * i);
-        const uint32_t nr = (r + keep * ((old >> 16) & 0xFF)) / 255;
-        const uint32_t ng = (g + keep * ((old >> 8) & 0xFF)) / 255;
-        const uint32_t nb = (b + keep * (old & 0xFF)) / 255;
-        store_pixel(p + 4 * i, 0xFF000000u | (nr << 16) | (ng << 8) | nb);
+        store_pixel(p + 4 * i, t.red[(old >> 16) & 0xFF] | t.green[(old >> 8) & 0xFF] | t.blue[old & 0xFF]);
     }
 }
 
@@ -169,13 +179,13 @@ void soft_fill(const PixelFrame& f, int64_t x, int64_t y, int64_t w, int64_t h, 
     int64_t x0, x1, y0, y1;
     if (!clip_span(x, w, f.width, &x0, &x1) || !clip_span(y, h, f.height, &y0, &y1)) return;
     alpha = std::clamp(alpha, 0, 255);
-    for (int64_t row = y0; row < y1; ++row) {
-        unsigned char* p = frame_row(f, int(row)) + 4 * x0;
-        if (alpha == 255)
-            fill_opaque_row(p, x1 - x0, 0xFF000000u | (colour & 0xFFFFFF));
-        else
-            blend_row(p, x1 - x0, colour, alpha);
+    if (alpha == 255) {
+        for (int64_t row = y0; row < y1; ++row)
+            fill_opaque_row(frame_row(f, int(row)) + 4 * x0, x1 - x0, 0xFF000000u | (colour & 0xFFFFFF));
+        return;
     }
+    const BlendTable table(colour, alpha);
+    for (int64_t row = y0; row < y1; ++row) blend_row(frame_row(f, int(row)) + 4 * x0, x1 - x0, table);
 }
 
 void soft_outline(const PixelFrame& f, int64_t x, int64_t y, int64_t w, int64_t h, int64_t thickness, uint32_t colour) {
