@@ -223,7 +223,7 @@ void draw_text_editor(RuntimeMenu* menu, const RuntimeMenuItem* item, const Laun
     restore_cursor(saved);
 }
 
-// One item row; false when the row changed the level (nothing more is drawn).
+// One item row: the selectable, label, value and help, and the Range buttons or the editor.
 void draw_item_row(RuntimeMenu* menu, size_t row, const RuntimeMenuItem* item, const LauncherTheme& theme, bool touch,
                    float gap) {
     const bool enabled = runtime_menu_item_enabled(menu, item);
