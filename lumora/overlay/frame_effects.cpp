@@ -38,7 +38,7 @@ inline uint64_t average2(uint64_t a, uint64_t b) { return (a & b) + (((a ^ b) >>
 // unblended pixels.
 void average_row(unsigned char* row, uint32_t* stored, int width, bool keep) {
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
+    for (; width - x >= 4; x += 4) {
         uint64_t cur[2], old[2], out[2];
         std::memcpy(cur, row + 4 * x, 16);
         std::memcpy(old, stored + x, 16);
@@ -59,7 +59,7 @@ void average_row(unsigned char* row, uint32_t* stored, int width, bool keep) {
 // their pages, as a runtime's frame and our buffer (both whole pages) do.
 void copy_row(uint32_t* stored, const unsigned char* row, int width) {
     int x = 0;
-    for (; x + 4 <= width; x += 4) {
+    for (; width - x >= 4; x += 4) {
         unsigned char block[16];
         std::memcpy(block, row + 4 * size_t(x), 16);
         std::memcpy(stored + x, block, 16);
@@ -131,15 +131,16 @@ namespace {
 // Means of bytes 0-2 over every fourth pixel of every second row.
 void sampled_means(const PixelFrame& f, int out[3]) {
     uint64_t sum[3] = {0, 0, 0}, count = 0;
-    for (int y = 0; y < f.height; y += 2) {
-        const unsigned char* row = frame_row(f, y);
-        for (int x = 0; x < f.width; x += 4) {
+    // Steps in 64 bits: a width or height near INT_MAX must not wrap the position.
+    for (int64_t y = 0; y < f.height; y += 2) {
+        const unsigned char* row = frame_row(f, int(y));
+        for (int64_t x = 0; x < f.width; x += 4) {
             const uint32_t p = load_pixel(row + 4 * size_t(x));
             sum[0] += p & 0xFF;
             sum[1] += (p >> 8) & 0xFF;
             sum[2] += (p >> 16) & 0xFF;
         }
-        count += uint64_t(f.width + 3) / 4;
+        count += (uint64_t(f.width) + 3) / 4;
     }
     for (int i = 0; i < 3; ++i) out[i] = int(sum[i] / count);
 }
@@ -174,7 +175,7 @@ void blend_rows(const PixelFrame& f, uint32_t* stored, uint32_t w) {
         unsigned char* row = frame_row(f, y);
         uint32_t* old = stored + size_t(y) * size_t(f.width);
         int x = 0;
-        for (; x + 4 <= f.width; x += 4) {
+        for (; f.width - x >= 4; x += 4) {
             uint64_t cur[2], prev[2];
             std::memcpy(cur, row + 4 * size_t(x), 16);
             std::memcpy(prev, old + x, 16);
