@@ -13,7 +13,7 @@
  *   4. Netplay host table      MeridoLauncherCNetplayHost and the records it fills
  *   5. Entry point             RunWindowResult, run_window (C++ only)
  *   6. Layout checks
- *   7. In-game overlay menu    RuntimeMenu and its records, codes and operations
+ *   7. In-game overlay menu    RuntimeMenu, its renderer and the frame effects
  */
 #pragma once
 #include <stddef.h>
@@ -1002,6 +1002,20 @@ typedef struct RuntimeMenuRow {
     int enabled;
 } RuntimeMenuRow;
 
+/* Frame effects a runtime applies to each finished frame, in place: LCD ghosting
+ * (averaging with the previous frame) and the flash limiter (blending a sudden change of
+ * brightness toward the last output). Each object keeps one frame of its own. */
+typedef struct LcdGhost LcdGhost;
+typedef struct FlashLimiter FlashLimiter;
+
+typedef struct FlashLimiterStats {
+    uint64_t frames;
+    uint64_t limited_frames;         /* frames that were blended */
+    uint64_t reversals;              /* reversals of direction that began while no hold ran */
+    uint32_t largest_jump;           /* largest change of an input frame's sampled means */
+    uint32_t holding;                /* 1 while the hold after a reversal runs */
+} FlashLimiterStats;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -1043,6 +1057,37 @@ size_t runtime_menu_section_item_count(RuntimeMenu* menu, size_t section);
 const RuntimeMenuItem* runtime_menu_section_item(RuntimeMenu* menu, size_t section, size_t n);
 int runtime_menu_confirm(RuntimeMenu* menu, const RuntimeMenuItem* item, const char* text);
 
+/* Software renderer. Frames are rows of 32-bit pixels 0xAARRGGBB (blue in the low byte),
+ * `stride` bytes apart: at least 4 x width, and any such stride works (rows are read at
+ * any byte). Colours are 0xRRGGBB; every pixel written gets alpha 0xFF. A null buffer, a
+ * width or height below 1 or a stride below 4 x width draws nothing; drawing is clipped
+ * to the frame, and negative sizes are empty. */
+void runtime_menu_render(RuntimeMenu* menu, uint32_t* pixels, int width, int height, int stride);
+void draw_notice_panel(RuntimeMenu* menu, uint32_t* pixels, int width, int height, int stride, int scale);
+void blend_fill_rect(uint32_t* pixels, int width, int height, int stride, int x, int y, int w, int h,
+                     uint32_t colour, int alpha);   /* alpha clamped to 0..255 */
+void draw_rect_outline(uint32_t* pixels, int width, int height, int stride, int x, int y, int w, int h,
+                       int thickness, uint32_t colour);
+void draw_bitmap_text(uint32_t* pixels, int width, int height, int stride, int x, int y, int scale,
+                      uint32_t colour, const char* text, int right_limit);
+
+/* Frame effects. Frames as above, with a size_t stride. Every operation ignores a null
+ * object; apply and blend give 1 when they changed the frame, 0 otherwise (also for an
+ * invalid frame or a failed allocation, which change nothing). A frame of a new size is
+ * only stored. */
+LcdGhost* lcd_ghost_create(void);
+void lcd_ghost_destroy(LcdGhost* ghost);
+void lcd_ghost_reset(LcdGhost* ghost);
+int lcd_ghost_apply(LcdGhost* ghost, uint32_t* pixels, int width, int height, size_t stride);  /* stores the frame */
+int lcd_ghost_blend(LcdGhost* ghost, uint32_t* pixels, int width, int height, size_t stride);  /* stores nothing */
+FlashLimiter* flash_limiter_create(void);    /* threshold 12 */
+void flash_limiter_destroy(FlashLimiter* limiter);
+void flash_limiter_set_threshold(FlashLimiter* limiter, int threshold);  /* 0..255; 0 = off */
+int flash_limiter_threshold(FlashLimiter* limiter);
+void flash_limiter_reset(FlashLimiter* limiter);   /* drops the stored frame; statistics stay */
+int flash_limiter_apply(FlashLimiter* limiter, void* pixels, int width, int height, size_t stride);
+void flash_limiter_stats(FlashLimiter* limiter, FlashLimiterStats* out);
+
 #ifdef __cplusplus
 }
 #endif
@@ -1062,4 +1107,6 @@ MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, extra_items) == 184);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuOptions, state_slots) == 200);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(RuntimeMenuRow) == 208);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(RuntimeMenuRow, enabled) == 200);
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(FlashLimiterStats) == 32);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(FlashLimiterStats, largest_jump) == 24);
 #undef MERIDO_LAUNCHER_C_LAYOUT

@@ -473,22 +473,31 @@ void runtime_menu_value_text(RuntimeMenu* menu, const RuntimeMenuItem* item, cha
         return;
     }
     if (item->kind == RUNTIME_MENU_CHOICE && item->choice_names) {
-        int64_t n = choice_entries(*item);
-        copy_text_bounded(out, RUNTIME_MENU_ROW_TEXT, "?");
-        if (n <= 0) return;
-        if (item->choice_values) {
-            for (uint64_t i = 0; i < uint64_t(n); ++i)
-                if (item->choice_values[i] == value) {
-                    copy_choice_name(out, *item, size_t(i));
-                    return;
-                }
-            return;
-        }
-        int64_t index = int64_t(value) - item->min;
-        if (index >= 0 && index < n) copy_choice_name(out, *item, size_t(index));
+        size_t index = 0;
+        if (runtime_menu_choice_index(item, value, &index))
+            copy_choice_name(out, *item, index);
+        else
+            copy_text_bounded(out, RUNTIME_MENU_ROW_TEXT, "?");
         return;
     }
     std::snprintf(out, RUNTIME_MENU_ROW_TEXT, "%d", value);
+}
+
+bool runtime_menu_choice_index(const RuntimeMenuItem* item, int value, size_t* index) {
+    const int64_t n = choice_entries(*item);
+    if (n <= 0) return false;
+    if (item->choice_values) {
+        for (uint64_t i = 0; i < uint64_t(n); ++i)
+            if (item->choice_values[i] == value) {
+                *index = size_t(i);
+                return true;
+            }
+        return false;
+    }
+    const int64_t at = int64_t(value) - item->min;
+    if (at < 0 || at >= n) return false;
+    *index = size_t(at);
+    return true;
 }
 
 int runtime_menu_confirm(RuntimeMenu* menu, const RuntimeMenuItem* item, const char* text) {

@@ -64,6 +64,9 @@ void runtime_menu_select_first_row(RuntimeMenu* menu);
 // Puts the cursor on a row inside the section (pointer input); a text edit on another
 // row, or entered from the section list, ends unstored.
 void runtime_menu_select_row(RuntimeMenu* menu, size_t row);
+// The entry of a Choice whose value is `value` (with choice_values the first that equals
+// it, else value - min); false when none is, or the Choice has no entries.
+bool runtime_menu_choice_index(const RuntimeMenuItem* item, int value, size_t* index);
 // Ends a text edit without storing it.
 void runtime_menu_end_edit(RuntimeMenu* menu);
 // A status text for `frames` display frames; clears the fraction and a pending

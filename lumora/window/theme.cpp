@@ -6,11 +6,11 @@
 //   3. apply_launcher_theme: fonts, colour glyphs, style
 #include "lumora/window/theme.h"
 
+#include "lumora/overlay/console_palette.h"
 #include "lumora/window/emoji_glyphs.h"
 
 #include "imgui_internal.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -83,22 +83,9 @@ ImVec4 LauncherTheme::* const kColourFields[kThemeColourCount] = {
     &LauncherTheme::focus, &LauncherTheme::scanline,
 };
 
-Palette palette_for(const char* id) {
-    if (!id) return kDefault;
-    auto at = [&](int i) {
-        for (int k = 0; k < i; ++k)
-            if (!id[k]) return '\0';
-        return char(std::tolower(static_cast<unsigned char>(id[i])));
-    };
-    const char a = at(0), b = at(1), c = at(2);
-    if (a == 'p' && b == 's') return kPs;
-    if (a == 'g' && b == 'b') return c == 'a' ? kGba : c == 'c' ? kGbc : kGb;
-    if (a == 'g' && b == 'e') return kGe;
-    if (a == 'n' && b == 'd' && c == 's') return kNds;
-    if (a == 'n' && id[1] == '6' && id[2] == '4') return kN64;
-    if (a == 'n' && b == 'e' && c == 's') return kNes;
-    return kDefault;
-}
+// The overlay menu's renderers pick by the same rule, so it lives on their side.
+static_assert(int(kPaletteCount) == int(kConsolePaletteCount) && int(kN64) == int(kConsolePaletteN64));
+Palette palette_for(const char* id) { return Palette(console_palette(id)); }
 
 }  // namespace
 

@@ -1,16 +1,24 @@
 /* A game runtime in miniature for the overlay menu: it keeps its settings in a C record,
  * builds the default menu plus two items of its own, and feeds it the steps of a script.
  * Every callback that stores, acts or reports prints one line, so a test (or a person)
- * sees what the runtime was asked to do. Never installed.
+ * sees what the runtime was asked to do. It also presents frames: a moving game picture,
+ * ghosted while LCD ghosting is on, flash-limited at the Flash limit, the menu drawn over
+ * it by the software renderer. Never installed.
  *
- *   overlay_runtime [--console ID] [--script "step;step;..."]
+ *   overlay_runtime [--console ID] [--subtitle TEXT] [--size WxH] [--script "step;..."]
  *
+ * The subtitle defaults to the console id, the frame size to 256x384 (a DS frame pair).
  * Without --script the steps are read from standard input, one or more a line. Steps:
  * menu back up down left right accept (each with "+r" for a repeat), release:CODE,
- * open:SECTION, type:TEXT, notice:TITLE|TEXT, rows. An unknown step exits with 2. */
+ * open:SECTION, type:TEXT, notice:TITLE|TEXT ("\n" in TEXT breaks the line), rows,
+ * frames:N (presents N frames) and shot:FILE (the last frame as an RGBA PNG). An unknown
+ * step exits with 2, a shot that cannot be written with 1. */
 #include "lumora/launcher_c_api.h"
 
+#include <stb_image_write.h>
+
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +36,14 @@ typedef struct Runtime {
     Settings settings;
     RuntimeMenu* menu;
     int quit;
+    int failed;          /* a step could not do its job */
+    /* The presented frame and its effects. */
+    int width, height;
+    uint32_t* frame;     /* 0xAARRGGBB, rows 4 x width bytes apart */
+    unsigned frame_number;
+    int presented;       /* frames presented so far */
+    LcdGhost* ghost;
+    FlashLimiter* limiter;
 } Runtime;
 
 static const struct {
@@ -80,6 +96,8 @@ static int set_value(void* user, const RuntimeMenuItem* item, int value) {
     *field = value;
     printf("set %s %d\n", item->id, value);
     if (is_id(item, "display.menu_dim") || is_id(item, "display.menu_opacity")) apply_dim(rt);
+    /* Ghosting switched on starts from the next frame, not from one seen long ago. */
+    if (is_id(item, "graphics.lcd_ghosting") && value) lcd_ghost_reset(rt->ghost);
     return 1;
 }
 
@@ -165,6 +183,73 @@ static void print_rows(Runtime* rt) {
     }
 }
 
+/* The game's picture: the two screens of a frame pair in their own colours, a checker
+ * pattern scrolling by two pixels a frame and a white block crossing the top screen. */
+static void draw_game(Runtime* rt) {
+    const int w = rt->width, h = rt->height;
+    const unsigned n = rt->frame_number;
+    const int block = h / 8 > 4 ? h / 8 : 4;
+    const int block_x = (int)((n * 3u) % (unsigned)(w + block)) - block;
+    const int block_y = h / 8;
+    for (int y = 0; y < h; ++y) {
+        const int bottom = y >= h / 2;
+        for (int x = 0; x < w; ++x) {
+            /* Eight bands of colour each way keep the pictures small as PNG files. */
+            unsigned r = (unsigned)(x * 8 / w) * 32u + 16u, g = (unsigned)(y * 8 / h) * 32u + 16u;
+            unsigned b = bottom ? 170u : 70u;
+            if ((((unsigned)x + n * 2u) / 16u + (unsigned)y / 16u) & 1u) {
+                r = r * 3u / 4u;
+                g = g * 3u / 4u;
+                b = b * 3u / 4u;
+            }
+            if (x >= block_x && x < block_x + block && y >= block_y && y < block_y + block) r = g = b = 255u;
+            rt->frame[(size_t)y * (size_t)w + (size_t)x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+static void present_frame(Runtime* rt) {
+    const size_t stride = 4 * (size_t)rt->width;
+    draw_game(rt);
+    if (rt->settings.lcd_ghosting) lcd_ghost_apply(rt->ghost, rt->frame, rt->width, rt->height, stride);
+    flash_limiter_set_threshold(rt->limiter, rt->settings.flash_limit);
+    flash_limiter_apply(rt->limiter, rt->frame, rt->width, rt->height, stride);
+    runtime_menu_render(rt->menu, rt->frame, rt->width, rt->height, (int)stride);
+    ++rt->frame_number;
+    ++rt->presented;
+}
+
+static int write_shot(Runtime* rt, const char* path) {
+    if (!rt->presented) present_frame(rt);
+    const size_t count = (size_t)rt->width * (size_t)rt->height;
+    unsigned char* rgba = malloc(count * 4);
+    if (!rgba) return 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = rt->frame[i];
+        rgba[4 * i + 0] = (unsigned char)(p >> 16);
+        rgba[4 * i + 1] = (unsigned char)(p >> 8);
+        rgba[4 * i + 2] = (unsigned char)p;
+        rgba[4 * i + 3] = (unsigned char)(p >> 24);
+    }
+    const int ok = stbi_write_png(path, rt->width, rt->height, 4, rgba, rt->width * 4);
+    free(rgba);
+    return ok;
+}
+
+/* "\n" (a backslash and n) becomes a line break, in place. */
+static void unescape_lines(char* text) {
+    char* out = text;
+    for (const char* in = text; *in; ++in) {
+        if (in[0] == '\\' && in[1] == 'n') {
+            *out++ = '\n';
+            ++in;
+        } else {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+}
+
 static int input_code(const char* name) {
     static const char* const names[] = {"menu", "back", "up", "down", "left", "right", "accept"};
     for (int i = 0; i < 7; ++i)
@@ -198,8 +283,25 @@ static int run_step(Runtime* rt, char* step) {
     }
     if (strncmp(step, "notice:", 7) == 0) {
         char* bar = strchr(step + 7, '|');
-        if (bar) *bar = '\0';
+        if (bar) {
+            *bar = '\0';
+            unescape_lines(bar + 1);
+        }
         runtime_menu_set_notice(menu, step + 7, bar ? bar + 1 : "");
+        return 1;
+    }
+    if (strncmp(step, "frames:", 7) == 0) {
+        char* end = NULL;
+        long count = strtol(step + 7, &end, 10);
+        if (end == step + 7 || *end || count < 0 || count > 100000) return 0;
+        for (long i = 0; i < count; ++i) present_frame(rt);
+        return 1;
+    }
+    if (strncmp(step, "shot:", 5) == 0) {
+        if (!step[5] || !write_shot(rt, step + 5)) {
+            fprintf(stderr, "overlay_runtime: cannot write the shot '%s'\n", step + 5);
+            rt->failed = 1;
+        }
         return 1;
     }
     size_t length = strlen(step);
@@ -228,27 +330,46 @@ static int run_steps(Runtime* rt, char* text) {
     return 1;
 }
 
+/* "WxH" with both sides from 1 to 8192. */
+static int parse_size(const char* text, int* width, int* height) {
+    char* end = NULL;
+    long w = strtol(text, &end, 10);
+    if (end == text || *end != 'x') return 0;
+    const char* rest = end + 1;
+    long h = strtol(rest, &end, 10);
+    if (end == rest || *end || w < 1 || h < 1 || w > 8192 || h > 8192) return 0;
+    *width = (int)w;
+    *height = (int)h;
+    return 1;
+}
+
 int main(int argc, char** argv) {
     const char* console = "nds";
+    const char* subtitle = NULL;
     char* script = NULL;
+    static Runtime rt;
+    rt.width = 256;
+    rt.height = 384;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--console") == 0 && i + 1 < argc)
             console = argv[++i];
+        else if (strcmp(argv[i], "--subtitle") == 0 && i + 1 < argc)
+            subtitle = argv[++i];
         else if (strcmp(argv[i], "--script") == 0 && i + 1 < argc)
             script = argv[++i];
-        else {
-            fprintf(stderr, "usage: overlay_runtime [--console ID] [--script \"step;step;...\"]\n");
+        else if (!(strcmp(argv[i], "--size") == 0 && i + 1 < argc && parse_size(argv[++i], &rt.width, &rt.height))) {
+            fprintf(stderr, "usage: overlay_runtime [--console ID] [--subtitle TEXT] [--size WxH] "
+                            "[--script \"step;step;...\"]\n");
             return 2;
         }
     }
 
-    static Runtime rt;
     Settings defaults = {0, 2, 0, 0, 60, 100, 1, 0, 0, 1, 1, 0, 0, 1, 80, 1, 1, 12, "Player", 0};
     rt.settings = defaults;
 
     RuntimeMenuOptions options = {0};
     options.title = "Settings";
-    options.subtitle = console;
+    options.subtitle = subtitle ? subtitle : console;
     options.user = &rt;
     options.get_value = get_value;
     options.set_value = set_value;
@@ -265,7 +386,10 @@ int main(int argc, char** argv) {
     options.extra_items = kOwnItems;
     options.extra_count = sizeof kOwnItems / sizeof *kOwnItems;
     rt.menu = runtime_menu_create_default(&options);
-    if (!rt.menu) {
+    rt.frame = calloc((size_t)rt.width * (size_t)rt.height, sizeof *rt.frame);
+    rt.ghost = lcd_ghost_create();
+    rt.limiter = flash_limiter_create();
+    if (!rt.menu || !rt.frame || !rt.ghost || !rt.limiter) {
         fprintf(stderr, "overlay_runtime: the menu could not be created\n");
         return 1;
     }
@@ -279,5 +403,8 @@ int main(int argc, char** argv) {
         while (ok && !rt.quit && fgets(line, sizeof line, stdin)) ok = run_steps(&rt, line);
     }
     runtime_menu_destroy(rt.menu);
-    return ok ? 0 : 2;
+    lcd_ghost_destroy(rt.ghost);
+    flash_limiter_destroy(rt.limiter);
+    free(rt.frame);
+    return !ok ? 2 : rt.failed ? 1 : 0;
 }

@@ -72,7 +72,7 @@ void PageHarness::set_display_size(ImVec2 size) { ImGui::GetIO().DisplaySize = s
 void PageHarness::frame(const std::function<void()>& input) {
     imgui_recorder_clear();
     ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = 1.0f / 60.0f;
+    io.DeltaTime = frame_time;
     if (input) input();
     ImGui::NewFrame();
     if (capture_text_) ImGui::LogToBuffer();

@@ -85,6 +85,7 @@ public:
     const std::vector<RecordedItem>& items() const;
 
     LauncherTheme theme;
+    float frame_time = 1.0f / 60.0f;   // seconds each frame lasts (Dear ImGui's DeltaTime)
     FakeModHost mod_host;
     FakeNetplayHost netplay_host;
     LauncherModCommitJob commit_job;   // published as the frame loop publishes its own

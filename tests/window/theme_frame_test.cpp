@@ -80,14 +80,8 @@ protected:
         glClearColor(theme.background.x, theme.background.y, theme.background.z, theme.background.w);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        std::vector<uint8_t> raw(size_t(f.w) * size_t(f.h) * 4);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, f.w, f.h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        f.rgba = read_back_rgba(f.w, f.h);
         platform_swap(&gl.window);
-        f.rgba.resize(raw.size());
-        for (int y = 0; y < f.h; ++y)
-            std::memcpy(&f.rgba[size_t(y) * size_t(f.w) * 4], &raw[size_t(f.h - 1 - y) * size_t(f.w) * 4], size_t(f.w) * 4);
         return f;
     }
 
