@@ -332,17 +332,18 @@ bool save_launcher_settings(LauncherModSettings* settings) {
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) {
-            s.error_text = "Could not create launcher settings directory: " + ec.message();
+            s.error_text = "Could not create launcher settings directory " + folder.string() + ": " + ec.message();
             return false;
         }
     }
+    // Each text names the file and the reason: the user must be able to act on it.
     SafeFileWriter writer(path);
     if (!writer.ok()) {
-        s.error_text = "Could not write launcher mod settings.";
+        s.error_text = "Could not write launcher mod settings: " + writer.error();
         return false;
     }
     if (!writer.write(settings_text(s))) {
-        s.error_text = "Could not finish launcher mod settings.";
+        s.error_text = "Could not finish launcher mod settings: " + writer.error();
         return false;
     }
     if (!writer.commit()) {

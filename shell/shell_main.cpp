@@ -7,6 +7,7 @@
 #include "shell/shell_main.h"
 
 #include "lumora/model/file_helpers.h"
+#include "lumora/model/safe_write.h"
 #include "shell/bios_check.h"
 #include "shell/enhancements.h"
 #include "shell/host_config.h"
@@ -142,7 +143,7 @@ namespace {
 
 // count bytes at offset, all of them or nothing.
 bool read_bytes_at(const fs::path& path, long offset, uint8_t* out, size_t count) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = fopen_regular_file(path.c_str());
     if (!f) return false;
     bool ok = std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, count, f) == count;
     std::fclose(f);
@@ -171,22 +172,19 @@ std::string console_identity_note(const fs::path& settings_path, const fs::path&
 
 fs::path find_default_rom(const fs::path& data_folder, const std::string& stored_rom_path) {
     std::error_code ec;
+    // Only a regular file is offered: opening a FIFO or a device would block or never end.
+    if (!stored_rom_path.empty() && fs::is_regular_file(stored_rom_path, ec)) return stored_rom_path;
     const fs::path fallback = data_folder / "Zelvane.nds";
-    fs::path candidate = fallback;
-    if (!fs::is_regular_file(fallback, ec)) {
-        for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_error;
-            // An entry of unknown or link type costs a status query.
-            if (!it->is_regular_file(type_error)) continue;
-            const std::string extension = it->path().extension().string();
-            if (extension == ".nds" || extension == ".NDS" || extension == ".srl" || extension == ".SRL") {
-                candidate = it->path();
-                break;
-            }
-        }
+    if (fs::is_regular_file(fallback, ec)) return fallback;
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        // An entry of unknown or link type costs a status query.
+        if (!it->is_regular_file(type_error)) continue;
+        const std::string extension = it->path().extension().string();
+        if (extension == ".nds" || extension == ".NDS" || extension == ".srl" || extension == ".SRL")
+            return it->path();
     }
-    if (!stored_rom_path.empty() && fs::is_regular_file(stored_rom_path, ec)) candidate = stored_rom_path;
-    return candidate;
+    return {};
 }
 
 // ---- 4. Main road ------------------------------------------------------------------
@@ -237,7 +235,8 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
     }
     copy_settings_from_block(block, chosen_rom, &settings);
     if (!save_launcher_settings(&settings)) {
-        std::fprintf(stderr, "%s\n", settings.error_text.c_str());
+        // The window is gone: without a dialog the choices would be lost in silence.
+        show_error_dialog(settings.error_text.c_str());
         return 3;
     }
     if (result == int(RunWindowResult::NoLaunch)) return 0;

@@ -40,6 +40,7 @@ void copy_settings_from_block(const LauncherUserSettings& block, const char* cho
 std::string console_identity_note(const std::filesystem::path& settings_path, const std::filesystem::path& bios_folder,
                                   bool generated);
 
-// <data folder>/Zelvane.nds, else the first .nds/.NDS/.srl/.SRL file of the folder listing,
-// replaced by the stored ROM path when that names a regular file.
+// The stored ROM path when it names a regular file, else <data folder>/Zelvane.nds, else
+// the first .nds/.NDS/.srl/.SRL file of the folder listing; each only when it is a regular
+// file. Empty when there is none.
 std::filesystem::path find_default_rom(const std::filesystem::path& data_folder, const std::string& stored_rom_path);

@@ -15,7 +15,8 @@ bool write_line_file(const char* folder, const char* name, const char* text);
 // Writes each line followed by "\n" in the same way; refused, leaving the old file, when any
 // line holds CR or LF. No lines removes the file.
 bool write_lines_file(const char* folder, const char* name, const char* const* lines, size_t count);
-// The path names something that opens for reading and is not a folder.
+// The path names a regular file that opens for reading (never a folder, a FIFO or a
+// device). read_whole_file, read_first_line and copy_file read regular files only.
 bool file_opens_for_reading(const char* path);
 // Whole file into a malloc block the caller frees; files above max_size are refused.
 constexpr uint64_t kReadWholeFileMax = uint64_t(1) << 30;

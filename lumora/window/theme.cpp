@@ -7,6 +7,7 @@
 #include "lumora/window/theme.h"
 
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/model/safe_write.h"
 
 #include "imgui_internal.h"
 
@@ -167,9 +168,10 @@ std::vector<ImWchar> excluded_outside(const ImWchar* ranges) {
     return out;
 }
 
+// A regular file only: the font loader would block on a FIFO.
 bool file_opens(const char* path) {
     if (!path || !path[0]) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fopen_regular_file(path);
     if (!f) return false;
     std::fclose(f);
     return true;

@@ -278,16 +278,22 @@ TEST(ModSettingsFile, SaveFailuresReportAndKeepTheOldFile) {
     write_file(dir / "plain-file", "x");
     LauncherModSettings under_file = settings_at(dir / "plain-file" / "mods.ini");
     EXPECT_FALSE(save_launcher_settings(&under_file));
-    EXPECT_EQ(under_file.error_text.rfind("Could not create launcher settings directory: ", 0), 0u)
+    EXPECT_EQ(under_file.error_text.rfind("Could not create launcher settings directory " +
+                                              (dir / "plain-file").string() + ": ",
+                                          0),
+              0u)
         << under_file.error_text;
 
     fs::create_directories(dir / "folder.ini" / "inside");
     LauncherModSettings onto_folder = settings_at(dir / "folder.ini");
     EXPECT_FALSE(save_launcher_settings(&onto_folder));
-    EXPECT_EQ(onto_folder.error_text, "Could not write launcher mod settings.");
+    // Each text names the file and why it failed.
+    const std::string onto_folder_text =
+        "Could not write launcher mod settings: " + (dir / "folder.ini").string() + " is a folder";
+    EXPECT_EQ(onto_folder.error_text, onto_folder_text);
     EXPECT_TRUE(fs::is_directory(dir / "folder.ini" / "inside"));
     EXPECT_EQ(commit_launcher_settings(&onto_folder, "/game.nds"), 0);
-    EXPECT_STREQ(get_settings_error(&onto_folder), "Could not write launcher mod settings.");
+    EXPECT_EQ(get_settings_error(&onto_folder), onto_folder_text);
 
     // A later good save clears the error.
     onto_folder.settings_path = dir / "good.ini";

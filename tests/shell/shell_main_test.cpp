@@ -268,7 +268,7 @@ TEST_F(StartUp, DefaultRomChoice) {
     EXPECT_EQ(find_default_rom(d, ""), d / "game.NDS");
 
     d = folder_with({"x.Nds", "y.nDS", "z.sRl", "w.nds.bak"});
-    EXPECT_EQ(find_default_rom(d, ""), d / "Zelvane.nds");  // offered even though it does not exist
+    EXPECT_EQ(find_default_rom(d, ""), fs::path());  // nothing to offer
 
     d = folder_with({"b.srl"});
     fs::create_directories(d / "Zelvane.nds");  // a folder is not a ROM
@@ -277,7 +277,7 @@ TEST_F(StartUp, DefaultRomChoice) {
 
     d = folder_with({"rom.bin"});
     fs::create_symlink(d / "missing.bin", d / "dead.nds");
-    EXPECT_EQ(find_default_rom(d, ""), d / "Zelvane.nds");
+    EXPECT_EQ(find_default_rom(d, ""), fs::path());
     fs::create_symlink(d / "rom.bin", d / "link.SRL");
     EXPECT_EQ(find_default_rom(d, ""), d / "link.SRL");
 
@@ -297,7 +297,20 @@ TEST_F(StartUp, DefaultRomChoice) {
     EXPECT_EQ(find_default_rom(d, (tmp / "gone.nds").string()), d / "Zelvane.nds");
     EXPECT_EQ(find_default_rom(d, tmp.str()), d / "Zelvane.nds");
 
-    EXPECT_EQ(find_default_rom(tmp / "no-such-folder", ""), tmp / "no-such-folder/Zelvane.nds");
+    EXPECT_EQ(find_default_rom(tmp / "no-such-folder", ""), fs::path());
+
+    // Only a regular file is offered: a named pipe or a device would block the first read.
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(special_file_name(kind));
+        d = folder_with({});
+        make_special_file(d / "Zelvane.nds", kind);
+        make_special_file(d / "other.nds", kind);
+        make_special_file(tmp / (std::string("stored-") + special_file_name(kind)), kind);
+        EXPECT_EQ(find_default_rom(d, (tmp / (std::string("stored-") + special_file_name(kind))).string()),
+                  fs::path());
+        write_file(d / "good.srl", "rom");
+        EXPECT_EQ(find_default_rom(d, ""), d / "good.srl");
+    }
 }
 
 // ---- The main road with a scripted window ------------------------------------------
@@ -406,7 +419,7 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     script.rom = (data / "Zelvane.nds").string();
     std::string err;
     EXPECT_EQ(run_capturing(&err), 3);
-    EXPECT_EQ(err.rfind("Could not create launcher settings directory: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("Could not create launcher settings directory " + folder.string() + ": ", 0), 0u) << err;
     EXPECT_EQ(err.back(), '\n');
     EXPECT_FALSE(fs::exists(record_path()));
 
@@ -418,6 +431,46 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     EXPECT_NE(err.find("could not be read at start-up"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory(mods_ini()));
     EXPECT_FALSE(fs::exists(record_path()));
+}
+
+// Status 3 comes after the window closed: every one of them is shown in a dialog, naming
+// the file or folder and the reason, not only printed where a user never looks.
+TEST_F(MainRoad, EveryStatusThreeIsShownInADialog) {
+    use_dialog_programs();
+    script.result = 0;
+    script.rom = (data / "Zelvane.nds").string();
+    auto shown = [&]() {
+        std::vector<std::vector<std::string>> starts = read_dialog_log(dialog_log());
+        fs::remove(dialog_log());
+        return starts.size() == 1 && starts[0].size() == 4 ? starts[0][3] : std::string("(no single dialog)");
+    };
+
+    // mods.ini cannot be replaced: it is read-only.
+    write_file(mods_ini(), "settings_version=12\n");
+    fs::permissions(mods_ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string err;
+    EXPECT_EQ(run_capturing(&err), 3);
+    const std::string read_only = "Could not write launcher mod settings: " + mods_ini().string() + " is read-only";
+    EXPECT_EQ(shown(), read_only);
+    EXPECT_EQ(err, read_only + "\n");
+    EXPECT_EQ(read_file(mods_ini()), "settings_version=12\n");
+    fs::remove(mods_ini());
+
+    // No stagehost beside the launcher, as a fresh build leaves it.
+    fs::remove(release / "stagehost");
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), "The release is incomplete: stagehost or game.toml is missing in " + release.string() + ".");
+    EXPECT_FALSE(fs::exists(record_path()));
+
+    // No ROM handed back, and a stagehost that cannot run.
+    script.rom = std::nullopt;
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), kNoRom);
+    script.rom = (data / "Zelvane.nds").string();
+    write_file(release / "stagehost", "not a program");
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), "The game runtime " + (release / "stagehost").string() +
+                           " could not be started: posix_spawn failed: Permission denied");
 }
 
 TEST_F(MainRoad, WindowChoicesAreSavedAndReachStagehost) {
