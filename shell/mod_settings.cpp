@@ -8,6 +8,7 @@
 //   6. Helpers         binding lists, player names, renderers, folders, callbacks
 #include "shell/mod_settings.h"
 
+#include "lumora/model/file_helpers.h"
 #include "lumora/model/safe_write.h"
 
 #include <cerrno>
@@ -297,16 +298,10 @@ void load_launcher_settings(LauncherModSettings* settings) {
     std::string error;
     settings->settings_unreadable = false;
     switch (read_file_checked(settings->settings_path.string(), text, kSettingsFileMax, &error)) {
-    case ReadResult::Ok: {
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            apply_line(*settings, state, rest.substr(0, end));
-            if (end == std::string_view::npos) break;
-            rest.remove_prefix(end + 1);
-        }
+    case ReadResult::Ok:
+        // A CR before the line feed ends the line: a Windows editor's file keeps its values.
+        for (const std::string& line : split_file_lines(text)) apply_line(*settings, state, line);
         break;
-    }
     case ReadResult::Missing:
         break;
     case ReadResult::Failed:

@@ -139,6 +139,21 @@ int read_first_line(const char* path, char buffer[1024]) {
     return n > 0;
 }
 
+std::vector<std::string> split_file_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string_view::npos ? text.size() : end;
+        size_t length = stop - start;
+        if (length > 0 && text[start + length - 1] == '\r') --length;
+        lines.emplace_back(text.substr(start, length));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 size_t lower_file_stem(const char* path, char buffer[128]) {
     if (!buffer) return 0;
     buffer[0] = '\0';

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 int join_folder_path(const char* folder, const char* name, char* out, size_t size);   // 1 when it fit
 void append_format(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -22,6 +25,10 @@ bool file_opens_for_reading(const char* path);
 constexpr uint64_t kReadWholeFileMax = uint64_t(1) << 30;
 int read_whole_file(const char* path, uint8_t** data, size_t* size, uint64_t max_size = kReadWholeFileMax);
 int read_first_line(const char* path, char buffer[1024]);
+// The lines of a line file: split at line feeds, one carriage return right before the end of
+// a line dropped with it (a file saved by a Windows editor reads as its LF twin); the last
+// line counts without a final line feed, and a final line feed adds no empty line.
+std::vector<std::string> split_file_lines(std::string_view text);
 size_t lower_file_stem(const char* path, char buffer[128]);
 // Copies through a temporary file and a rename: the destination is complete or untouched.
 bool copy_file(const char* source, const char* destination);
