@@ -320,7 +320,7 @@ bool launch_game(const fs::path& executable_folder, const char* rom_path, int sc
         in.generated_firmware = false;
     } else {
         in.bios_folder = in.data_folder / "bios";
-        in.generated_firmware = !bios_folder_has_dumps(in.bios_folder);
+        in.generated_firmware = !bios_folder_dumps_usable(in.bios_folder);
         if (in.generated_firmware) {
             std::error_code ec;
             fs::create_directories(in.bios_folder, ec);  // stagehost keeps its generated files there

@@ -213,7 +213,7 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
         bios_folder = folder_of_path(settings.bios_path.c_str());
     } else {
         bios_folder = settings.default_bios_folder;
-        generated = !bios_folder_has_dumps(bios_folder);
+        generated = !bios_folder_dumps_usable(bios_folder);
     }
     const std::string identity_note = console_identity_note(settings.settings_path, bios_folder, generated);
 

@@ -562,8 +562,27 @@ TEST_F(Launch, BiosModeFollowsTheDumpsOrTheChosenFolder) {
     EXPECT_TRUE(has(record->argv, "--freebios"));
     EXPECT_TRUE(has(record->argv, "--generated-firmware"));
 
-    // All three present (only their names count): retail.
-    write_file(data / "bios/firmware.bin", "short");
+    // All three names present, but not the dumps: judged as a chosen folder is, so FreeBIOS.
+    for (const auto& [name, sizes] : std::vector<std::pair<const char*, std::vector<size_t>>>{
+             {"a short firmware", {4096, 16384, 5}}, {"100, 100 and 1,000 bytes", {100, 100, 1000}}}) {
+        SCOPED_TRACE(name);
+        write_file(data / "bios/biosnds9.rom", std::string(sizes[0], '9'));
+        write_file(data / "bios/biosnds7.rom", std::string(sizes[1], '7'));
+        write_file(data / "bios/firmware.bin", std::string(sizes[2], 'f'));
+        fs::remove(record_path());
+        ASSERT_TRUE(launch(rom.c_str()));
+        record = read_stagehost_record(record_path());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv[1], (data / "bios").string());
+        EXPECT_TRUE(has(record->argv, "--freebios"));
+        EXPECT_TRUE(has(record->argv, "--generated-firmware"));
+        EXPECT_EQ(value_of(record->argv, "--firmware-state-path"),
+                  (mods_ini().parent_path() / "firmware-generated.bin").string());
+    }
+
+    // The dumps themselves: retail.
+    for (const char* name : {"biosnds9.rom", "biosnds7.rom", "firmware.bin"})
+        fs::copy_file(fixture_bios() / name, data / "bios" / name, fs::copy_options::overwrite_existing);
     fs::remove(record_path());
     ASSERT_TRUE(launch(rom.c_str()));
     record = read_stagehost_record(record_path());
