@@ -417,19 +417,6 @@ std::string format_binding_list(const int values[kDsButtonCount]) {
     return out;
 }
 
-bool is_valid_player_name(const char* text, size_t length) {
-    if (!text || length < 1 || length > 10) return false;
-    if (text[0] == ' ' || text[length - 1] == ' ') return false;
-    static const char kPunctuation[] = " -_.,!?'()[]{}+=@#&*:;/";
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && (c == '\0' || !std::strchr(kPunctuation, c))) return false;
-    }
-    return true;
-}
-
 int parse_renderer_kind(const char* text) {
     if (!text) return 1;
     if (std::strcmp(text, "auto") == 0) return 0;

@@ -1,6 +1,8 @@
 // The shell's own settings record and its file, mods.ini, with the helpers that work on
 // the record's values (binding lists, player names, renderer names, folders).
 #pragma once
+#include "lumora/model/player_name.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -96,7 +98,6 @@ bool parse_whole_int(std::string_view text, int* out);
 // Replaces out only when text holds exactly 12 acceptable integers separated by commas.
 void parse_binding_list(const char* text, size_t length, bool gamepad, int out[kDsButtonCount]);
 std::string format_binding_list(const int values[kDsButtonCount]);
-bool is_valid_player_name(const char* text, size_t length);
 // Renderer kinds: auto 0, compute 1, soft 2; anything else reads as compute.
 int parse_renderer_kind(const char* text);
 bool is_valid_renderer_name(const char* text);
