@@ -316,6 +316,12 @@ bool save_launcher_settings(LauncherModSettings* settings) {
     if (!settings) return false;
     LauncherModSettings& s = *settings;
     const std::string path = s.settings_path.string();
+    if (path.empty()) {
+        s.error_text = "Could not write launcher mod settings: " +
+                       (s.settings_path_error.empty() ? std::string("no settings file is named") : s.settings_path_error) +
+                       ".";
+        return false;
+    }
     if (s.settings_unreadable) {
         s.error_text = "The launcher settings file " + path +
                        " could not be read at start-up, so it was not overwritten. Move it away to start from the "
@@ -352,6 +358,7 @@ bool save_launcher_settings(LauncherModSettings* settings) {
 // ---- 6. Helpers --------------------------------------------------------------------
 
 fs::path firmware_state_path(const fs::path& settings_path, bool generated) {
+    if (settings_path.empty()) return {};
     return settings_path.parent_path() / (generated ? "firmware-generated.bin" : "firmware-retail.bin");
 }
 

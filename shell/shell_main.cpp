@@ -13,9 +13,14 @@
 #include "shell/host_config.h"
 #include "shell/launch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -32,15 +37,55 @@ fs::path find_executable_folder(const char* argv0) {
     return program.parent_path();
 }
 
-fs::path launcher_settings_path() {
-    std::string config_home = getenv_text("XDG_CONFIG_HOME");
+std::string home_from_user_database() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    struct passwd entry{};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+}
+
+fs::path private_settings_folder(const fs::path& temp, unsigned uid, std::string* why) {
+    const fs::path folder = temp / ("ZelvaneMerido-" + std::to_string(uid));
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = folder.string() + " " + reason;
+        return fs::path();
+    };
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return refuse(std::string("cannot be made: ") + std::strerror(errno));
+    // A shared folder: whatever stands under the name may be someone else's trap.
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0) return refuse(std::string("cannot be checked: ") + std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a folder of this user's");
+    if (!S_ISDIR(st.st_mode)) return refuse("is not a folder");
+    if (st.st_uid != uid) return refuse("belongs to another user");
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return refuse(std::string("cannot be made private: ") + std::strerror(errno));
+    return folder;
+}
+
+fs::path launcher_settings_path_from(const std::string& config_home, const std::string& home,
+                                     const std::string& user_home, const fs::path& temp, unsigned uid,
+                                     std::string* why) {
+    if (why) why->clear();
     if (!config_home.empty()) return fs::path(config_home) / "ZelvaneMerido" / "mods.ini";
-    std::string home = getenv_text("HOME");
     if (!home.empty()) return fs::path(home) / ".config" / "ZelvaneMerido" / "mods.ini";
+    if (!user_home.empty()) return fs::path(user_home) / ".config" / "ZelvaneMerido" / "mods.ini";
+    const fs::path folder = private_settings_folder(temp, uid, why);
+    return folder.empty() ? fs::path() : folder / "mods.ini";
+}
+
+fs::path launcher_settings_path(std::string* why) {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
     if (ec) temp = "/tmp";
-    return temp / "ZelvaneMerido-mods.ini";
+    std::string user_home;
+    if (getenv_text("XDG_CONFIG_HOME").empty() && getenv_text("HOME").empty()) user_home = home_from_user_database();
+    return launcher_settings_path_from(getenv_text("XDG_CONFIG_HOME"), getenv_text("HOME"), user_home, temp,
+                                       unsigned(::getuid()), why);
 }
 
 // ---- 2. Settings block -------------------------------------------------------------
@@ -199,7 +244,9 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
     const fs::path data_folder = data_folder_for(executable_folder);
 
     LauncherModSettings settings;
-    settings.settings_path = launcher_settings_path();
+    settings.settings_path = launcher_settings_path(&settings.settings_path_error);
+    if (!settings.settings_path_error.empty())
+        std::fprintf(stderr, "[launcher] %s; the settings cannot be saved\n", settings.settings_path_error.c_str());
     settings.default_bios_folder = data_folder / "bios";
     load_launcher_settings(&settings);
     copy_settings_to_block(settings, &block);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_support;
@@ -199,8 +201,6 @@ TEST_F(StartUp, SettingsPathRules) {
         {"/x", "/h", "/x/ZelvaneMerido/mods.ini"},
         {"", "/h", "/h/.config/ZelvaneMerido/mods.ini"},  // empty falls through
         {std::nullopt, "/h", "/h/.config/ZelvaneMerido/mods.ini"},
-        {"", "", tmp / "tmp/ZelvaneMerido-mods.ini"},
-        {std::nullopt, std::nullopt, tmp / "tmp/ZelvaneMerido-mods.ini"},
         {"rel", std::nullopt, "rel/ZelvaneMerido/mods.ini"},
     };
     for (const Case& c : cases) {
@@ -211,6 +211,68 @@ TEST_F(StartUp, SettingsPathRules) {
         else env.unset("HOME");
         EXPECT_EQ(launcher_settings_path(), c.want);
     }
+    // Neither variable: the home folder of the user database.
+    const std::string user_home = home_from_user_database();
+    ASSERT_FALSE(user_home.empty());
+    for (const char* value : {"", static_cast<const char*>(nullptr)}) {
+        if (value) env.set("HOME", value).set("XDG_CONFIG_HOME", value);
+        else env.unset("HOME").unset("XDG_CONFIG_HOME");
+        std::string why = "old";
+        EXPECT_EQ(launcher_settings_path(&why), fs::path(user_home) / ".config/ZelvaneMerido/mods.ini");
+        EXPECT_EQ(why, "");
+    }
+}
+
+// Without HOME and without a home in the user database, the settings (and the firmware
+// state beside them) go into a folder of the user's own in the shared temporary folder,
+// never through whatever someone planted under its name.
+TEST_F(StartUp, TheLastFallbackIsAPrivateFolderAndNothingPlantedIsUsed) {
+    const fs::path temp = tmp / "shared";
+    fs::create_directories(temp);
+    const unsigned uid = unsigned(::getuid());
+    const fs::path folder = temp / ("ZelvaneMerido-" + std::to_string(uid));
+    std::string why;
+    EXPECT_EQ(launcher_settings_path_from("", "", "/home/mira", temp, uid, &why), "/home/mira/.config/ZelvaneMerido/mods.ini");
+    EXPECT_FALSE(fs::exists(folder));
+
+    // Made with mode 0700, and used again.
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), folder / "mods.ini");
+    EXPECT_EQ(why, "");
+    struct stat st{};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), folder / "mods.ini");
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(firmware_state_path(folder / "mods.ini", true), folder / "firmware-generated.bin");
+
+    // A link planted under the name: refused, and nothing is written where it points.
+    fs::remove_all(folder);
+    const fs::path trap = tmp / "trap";
+    fs::create_directories(trap);
+    fs::create_directory_symlink(trap, folder);
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+    EXPECT_EQ(why, folder.string() + " is a symbolic link, not a folder of this user's");
+    LauncherModSettings settings;
+    settings.settings_path = launcher_settings_path_from("", "", "", temp, uid, &settings.settings_path_error);
+    load_launcher_settings(&settings);
+    EXPECT_FALSE(save_launcher_settings(&settings));
+    EXPECT_EQ(settings.error_text, "Could not write launcher mod settings: " + why + ".");
+    EXPECT_TRUE(fs::is_empty(trap));
+    EXPECT_EQ(firmware_state_path(settings.settings_path, true), fs::path());
+
+    // Another user's folder, or a file under the name: refused too.
+    fs::remove(folder);
+    fs::create_directory(folder);
+    if (::geteuid() == 0 && ::chown(folder.c_str(), 65534, 65534) == 0) {
+        EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+        EXPECT_EQ(why, folder.string() + " belongs to another user");
+    }
+    fs::remove(folder);
+    write_file(folder, "");
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+    EXPECT_EQ(why, folder.string() + " is not a folder");
 }
 
 TEST_F(StartUp, IdentityNoteCases) {
