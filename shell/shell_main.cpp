@@ -45,7 +45,10 @@ std::string home_from_user_database() {
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
            buffer.size() < (size_t(1) << 20))
         buffer.resize(buffer.size() * 2);
-    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+    // Accounts without a home name one that is not there ("/nonexistent"): that is none.
+    std::error_code ec;
+    if (!found || !found->pw_dir || !*found->pw_dir || !fs::is_directory(found->pw_dir, ec)) return {};
+    return found->pw_dir;
 }
 
 fs::path private_settings_folder(const fs::path& temp, unsigned uid, std::string* why) {

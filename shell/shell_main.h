@@ -38,7 +38,8 @@ std::filesystem::path launcher_settings_path_from(const std::string& config_home
 // <temp>/ZelvaneMerido-<uid>, made with mode 0700 when missing. A symbolic link, anything
 // but a folder, or a folder of another user is refused: empty, with the reason in *why.
 std::filesystem::path private_settings_folder(const std::filesystem::path& temp, unsigned uid, std::string* why);
-// The home folder the user database gives for this user; "" when it has none.
+// The home folder the user database gives for this user; "" when it has none, or names a
+// folder that is not there (such as "/nonexistent").
 std::string home_from_user_database();
 
 // mods.ini values into the block before the window, and the user's choices back after it.
