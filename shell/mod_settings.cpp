@@ -297,6 +297,7 @@ void load_launcher_settings(LauncherModSettings* settings) {
     std::string text;
     std::string error;
     settings->settings_unreadable = false;
+    settings->unreadable_reason.clear();
     switch (read_file_checked(settings->settings_path.string(), text, kSettingsFileMax, &error)) {
     case ReadResult::Ok:
         // A CR before the line feed ends the line: a Windows editor's file keeps its values.
@@ -304,10 +305,15 @@ void load_launcher_settings(LauncherModSettings* settings) {
         break;
     case ReadResult::Missing:
         break;
-    case ReadResult::Failed:
+    case ReadResult::Failed: {
         settings->settings_unreadable = true;
+        // The reader's sentence begins with the path, which the save's text names anyway.
+        const std::string path = settings->settings_path.string();
+        settings->unreadable_reason =
+            error.compare(0, path.size() + 1, path + " ") == 0 ? error.substr(path.size() + 1) : error;
         std::fprintf(stderr, "[launcher] %s; using the default settings and leaving the file alone\n", error.c_str());
         break;
+    }
     }
     migrate(*settings, state);
 }
@@ -323,9 +329,9 @@ bool save_launcher_settings(LauncherModSettings* settings) {
         return false;
     }
     if (s.settings_unreadable) {
-        s.error_text = "The launcher settings file " + path +
-                       " could not be read at start-up, so it was not overwritten. Move it away to start from the "
-                       "defaults.";
+        s.error_text = "The launcher settings file " + path + " could not be read at start-up" +
+                       (s.unreadable_reason.empty() ? std::string() : " (it " + s.unreadable_reason + ")") +
+                       ", so it was not overwritten. Move it away to start from the defaults.";
         return false;
     }
     fs::path folder = s.settings_path.parent_path();

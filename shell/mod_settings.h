@@ -78,6 +78,7 @@ struct LauncherModSettings {
     // Set by a load that found the file but could not read it: saving would throw away
     // settings we never saw, so saves refuse until the file is moved away.
     bool settings_unreadable = false;
+    std::string unreadable_reason;     // why, as the reader said it ("is not a regular file")
     // Why no settings path could be used (settings_path is then empty and saves refuse).
     std::string settings_path_error;
 };

@@ -490,7 +490,7 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     fs::remove(folder);
     fs::create_directories(mods_ini());
     EXPECT_EQ(run_capturing(&err), 3);
-    EXPECT_NE(err.find("could not be read at start-up"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be read at start-up (it is a folder)"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory(mods_ini()));
     EXPECT_FALSE(fs::exists(record_path()));
 }
