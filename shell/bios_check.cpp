@@ -75,14 +75,12 @@ BiosFolderCount count_bios_dumps(const BiosDump (&table)[kBiosDumpCount], const 
     return count;
 }
 
-namespace {
-
-// No BIOS chosen: the launch takes the default folder's dumps only when they pass the
-// check, else the built-in FreeBIOS, and the status says which and why.
-void describe_default_folder(const BiosDump (&table)[kBiosDumpCount], MeridoLauncherCBiosStatus* out) {
+void describe_default_bios_folder(const BiosDump (&table)[kBiosDumpCount], const fs::path& folder,
+                                  MeridoLauncherCBiosStatus* out) {
+    if (!out) return;
+    std::memset(out, 0, sizeof *out);
     const size_t size = sizeof out->text;
     out->ok = 1;
-    const fs::path& folder = default_bios_folder();
     const BiosFolderCount count = folder.empty() ? BiosFolderCount{kBiosDumpCount} : count_bios_dumps(table, folder);
     if (count.missing == kBiosDumpCount) {
         copy_text_bounded(out->text, size, "Using built-in FreeBIOS + generated firmware (no dumps required).");
@@ -110,15 +108,13 @@ void describe_default_folder(const BiosDump (&table)[kBiosDumpCount], MeridoLaun
     }
 }
 
-}  // namespace
-
 int describe_bios_folder_with(const BiosDump (&table)[kBiosDumpCount], const char* folder,
                               MeridoLauncherCBiosStatus* out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     const size_t size = sizeof out->text;
     if (!folder || !*folder) {
-        describe_default_folder(table, out);
+        describe_default_bios_folder(table, default_bios_folder(), out);
         return 1;
     }
     std::error_code ec;

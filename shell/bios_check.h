@@ -38,6 +38,11 @@ struct BiosFolderCount {
 };
 BiosFolderCount count_bios_dumps(const BiosDump (&table)[kBiosDumpCount], const std::filesystem::path& folder);
 
+// No BIOS chosen: whether the launch takes the folder's dumps, or the built-in FreeBIOS,
+// and why (ok is always 1: FreeBIOS needs nothing).
+void describe_default_bios_folder(const BiosDump (&table)[kBiosDumpCount], const std::filesystem::path& folder,
+                                  MeridoLauncherCBiosStatus* out);
+
 // Where the launch looks for dumps when no BIOS is selected. describe_bios_folder says
 // whether the dumps found there are used, and why not.
 void set_default_bios_folder(const std::filesystem::path& folder);

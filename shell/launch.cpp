@@ -321,6 +321,12 @@ bool launch_game(const fs::path& executable_folder, const char* rom_path, int sc
     } else {
         in.bios_folder = in.data_folder / "bios";
         in.generated_firmware = !bios_folder_dumps_usable(in.bios_folder);
+        if (in.generated_firmware && count_bios_dumps(kBiosDumps, in.bios_folder).missing < kBiosDumpCount) {
+            // Dumps are there but not used: say so, the window may not have shown it.
+            MeridoLauncherCBiosStatus status;
+            describe_default_bios_folder(kBiosDumps, in.bios_folder, &status);
+            std::fprintf(stderr, "[launcher] %s\n", status.text);
+        }
         if (in.generated_firmware) {
             std::error_code ec;
             fs::create_directories(in.bios_folder, ec);  // stagehost keeps its generated files there

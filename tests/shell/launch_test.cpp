@@ -570,7 +570,11 @@ TEST_F(Launch, BiosModeFollowsTheDumpsOrTheChosenFolder) {
         write_file(data / "bios/biosnds7.rom", std::string(sizes[1], '7'));
         write_file(data / "bios/firmware.bin", std::string(sizes[2], 'f'));
         fs::remove(record_path());
+        ::testing::internal::CaptureStderr();
         ASSERT_TRUE(launch(rom.c_str()));
+        // The user hears why the dumps are not used.
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("[launcher] Using built-in FreeBIOS + generated firmware: "), std::string::npos) << said;
         record = read_stagehost_record(record_path());
         ASSERT_TRUE(record);
         EXPECT_EQ(record->argv[1], (data / "bios").string());
