@@ -95,7 +95,7 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     std::string pattern = folder_of(target_) + "/." + base_of(target_) + ".XXXXXX";
     std::string buf = pattern;
     int fd = ::mkstemp(buf.data());
-    if (fd < 0) { fail("cannot be written (no temporary file in its folder)", errno); return; }
+    if (fd < 0) { fail("cannot be written: no new file can be made in its folder", errno); return; }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     fd_ = fd;
     temp_ = buf;
