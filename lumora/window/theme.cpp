@@ -205,7 +205,7 @@ void apply_launcher_theme(const LauncherTheme& theme, const char* main_font, con
     const float density = ui_scale > 0.0f ? ui_scale : 1.0f;
 
     ImFont* main = nullptr;
-    if (main_font && main_font[0]) {
+    if (file_opens(main_font)) {
         const std::vector<ImWchar> exclude = excluded_outside(kMainRanges);
         ImFontConfig cfg;
         cfg.OversampleH = cfg.OversampleV = 2;
