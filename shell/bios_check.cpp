@@ -31,13 +31,10 @@ fs::path& default_bios_folder() {
 
 void set_default_bios_folder(const fs::path& folder) { default_bios_folder() = folder; }
 
-bool bios_folder_has_dumps(const fs::path& folder) {
+bool bios_folder_dumps_usable(const fs::path& folder) {
     if (folder.empty()) return false;
-    for (const BiosDump& dump : kBiosDumps) {
-        std::error_code ec;
-        if (!fs::is_regular_file(folder / dump.file_name, ec)) return false;
-    }
-    return true;
+    const BiosFolderCount count = count_bios_dumps(kBiosDumps, folder);
+    return count.missing == 0 && count.wrong == 0;
 }
 
 int verify_bios_dumps(const fs::path& folder, const BiosDump& dump) {
@@ -56,20 +53,68 @@ int verify_bios_dumps(const fs::path& folder, const BiosDump& dump) {
     return std::strcmp(text, dump.sha1) == 0 ? kBiosDumpVerified : kBiosDumpWrong;
 }
 
+BiosFolderCount count_bios_dumps(const BiosDump (&table)[kBiosDumpCount], const fs::path& folder) {
+    BiosFolderCount count;
+    for (const BiosDump& dump : table) {
+        const bool has_digest = dump.sha1 && *dump.sha1;
+        switch (verify_bios_dumps(folder, dump)) {
+        case kBiosDumpMissing: ++count.missing; break;
+        case kBiosDumpWrong: {
+            ++count.wrong;
+            if (has_digest) ++count.wrong_with_digest;
+            std::error_code ec;
+            const fs::path path = folder / dump.file_name;
+            if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != dump.size) ++count.wrong_size;
+            break;
+        }
+        default:
+            if (!has_digest) ++count.size_only;
+            break;
+        }
+    }
+    return count;
+}
+
+void describe_default_bios_folder(const BiosDump (&table)[kBiosDumpCount], const fs::path& folder,
+                                  MeridoLauncherCBiosStatus* out) {
+    if (!out) return;
+    std::memset(out, 0, sizeof *out);
+    const size_t size = sizeof out->text;
+    out->ok = 1;
+    const BiosFolderCount count = folder.empty() ? BiosFolderCount{kBiosDumpCount} : count_bios_dumps(table, folder);
+    if (count.missing == kBiosDumpCount) {
+        copy_text_bounded(out->text, size, "Using built-in FreeBIOS + generated firmware (no dumps required).");
+    } else if (count.missing == 0 && count.wrong == 0) {
+        copy_text_bounded(out->text, size,
+                          count.size_only == 0
+                              ? "Using the retail BIOS + firmware dumps in the default BIOS folder (SHA-1 ok)."
+                              : "Using the retail BIOS + firmware dumps in the default BIOS folder (checked by "
+                                "size: no digests are configured in this build).");
+    } else if (count.wrong_size > 0) {
+        std::snprintf(out->text, size,
+                      "Using built-in FreeBIOS + generated firmware: %d dump(s) in the default BIOS folder have the "
+                      "wrong size.",
+                      count.wrong_size);
+    } else if (count.wrong > 0) {
+        std::snprintf(out->text, size,
+                      "Using built-in FreeBIOS + generated firmware: %d dump(s) in the default BIOS folder fail "
+                      "SHA-1 verification.",
+                      count.wrong);
+    } else {
+        std::snprintf(out->text, size,
+                      "Using built-in FreeBIOS + generated firmware: the default BIOS folder lacks %d of the three "
+                      "dumps.",
+                      count.missing);
+    }
+}
+
 int describe_bios_folder_with(const BiosDump (&table)[kBiosDumpCount], const char* folder,
                               MeridoLauncherCBiosStatus* out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     const size_t size = sizeof out->text;
     if (!folder || !*folder) {
-        out->ok = 1;
-        // The launch takes dumps it finds in the default folder by name, so say so.
-        if (bios_folder_has_dumps(default_bios_folder()))
-            copy_text_bounded(out->text, size,
-                              "Using biosnds9.rom, biosnds7.rom and firmware.bin from the default BIOS folder "
-                              "(not verified).");
-        else
-            copy_text_bounded(out->text, size, "Using built-in FreeBIOS + generated firmware (no dumps required).");
+        describe_default_bios_folder(table, default_bios_folder(), out);
         return 1;
     }
     std::error_code ec;
@@ -78,42 +123,29 @@ int describe_bios_folder_with(const BiosDump (&table)[kBiosDumpCount], const cha
         copy_text_bounded(out->text, size, "Could not read the selected BIOS folder.");
         return 1;
     }
-    int missing = 0, wrong = 0, wrong_with_digest = 0, size_only = 0;
-    for (const BiosDump& dump : table) {
-        bool has_digest = dump.sha1 && *dump.sha1;
-        switch (verify_bios_dumps(dir, dump)) {
-        case kBiosDumpMissing: ++missing; break;
-        case kBiosDumpWrong:
-            ++wrong;
-            if (has_digest) ++wrong_with_digest;
-            break;
-        default:
-            if (!has_digest) ++size_only;
-            break;
-        }
-    }
-    if (missing > 0) {
+    const BiosFolderCount count = count_bios_dumps(table, dir);
+    if (count.missing > 0) {
         std::snprintf(out->text, size,
                       "Folder must contain biosnds9.rom, biosnds7.rom and firmware.bin (%d missing). Clear the "
                       "selection to use FreeBIOS.",
-                      missing);
-    } else if (wrong > 0) {
+                      count.missing);
+    } else if (count.wrong > 0) {
         out->refuse = 1;
-        if (wrong_with_digest > 0)
+        if (count.wrong_with_digest > 0)
             std::snprintf(out->text, size,
                           "%d dump(s) fail SHA-1 verification; the game will refuse to start. Clear the selection "
                           "to use FreeBIOS.",
-                          wrong);
+                          count.wrong);
         else
             std::snprintf(out->text, size,
                           "%d dump(s) have the wrong size; the game will refuse to start. Clear the selection to "
                           "use FreeBIOS.",
-                          wrong);
+                          count.wrong);
     } else {
         out->ok = 1;
-        if (size_only == 0)
+        if (count.size_only == 0)
             copy_text_bounded(out->text, size, "Retail BIOS + firmware dumps verified (SHA-1 ok).");
-        else if (size_only == kBiosDumpCount)
+        else if (count.size_only == kBiosDumpCount)
             copy_text_bounded(out->text, size,
                               "Retail BIOS + firmware dumps have the right sizes (SHA-1 not checked: no digests are "
                               "configured in this build).");
@@ -121,7 +153,7 @@ int describe_bios_folder_with(const BiosDump (&table)[kBiosDumpCount], const cha
             std::snprintf(out->text, size,
                           "Retail BIOS + firmware dumps verified; %d checked by size only (no SHA-1 digest is "
                           "configured in this build).",
-                          size_only);
+                          count.size_only);
     }
     return 1;
 }

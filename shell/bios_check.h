@@ -28,8 +28,24 @@ int describe_bios_folder(const char* folder, MeridoLauncherCBiosStatus* out);
 int describe_bios_folder_with(const BiosDump (&table)[kBiosDumpCount], const char* folder,
                               MeridoLauncherCBiosStatus* out);
 
-// Where the launch looks for dumps when no BIOS is selected. describe_bios_folder mentions
-// the dumps found there, since the game will use them.
+// What the check of a folder found, dump by dump.
+struct BiosFolderCount {
+    int missing = 0;
+    int wrong = 0;               // wrong size, unreadable or wrong SHA-1
+    int wrong_size = 0;          // of those, the size (or not a regular file)
+    int wrong_with_digest = 0;   // of those, dumps this build has a digest for
+    int size_only = 0;           // verified by their size alone (no digest in this build)
+};
+BiosFolderCount count_bios_dumps(const BiosDump (&table)[kBiosDumpCount], const std::filesystem::path& folder);
+
+// No BIOS chosen: whether the launch takes the folder's dumps, or the built-in FreeBIOS,
+// and why (ok is always 1: FreeBIOS needs nothing).
+void describe_default_bios_folder(const BiosDump (&table)[kBiosDumpCount], const std::filesystem::path& folder,
+                                  MeridoLauncherCBiosStatus* out);
+
+// Where the launch looks for dumps when no BIOS is selected. describe_bios_folder says
+// whether the dumps found there are used, and why not.
 void set_default_bios_folder(const std::filesystem::path& folder);
-// True when all three dump names are regular files in the folder (sizes and digests aside).
-bool bios_folder_has_dumps(const std::filesystem::path& folder);
+// True when the folder's three dumps pass the same check as a chosen BIOS folder's (size,
+// and SHA-1 where this build has a digest): only then does the game start with them.
+bool bios_folder_dumps_usable(const std::filesystem::path& folder);

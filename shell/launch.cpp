@@ -10,7 +10,9 @@
 #include "lumora/model/program_search.h"
 
 #include "lumora/model/checksums.h"
+#include "lumora/model/content_identification.h"
 #include "lumora/model/file_helpers.h"
+#include "lumora/model/safe_write.h"
 #include "shell/bios_check.h"
 #include "shell/host_config.h"
 
@@ -110,13 +112,17 @@ RendererEnvGuard::~RendererEnvGuard() {
 
 RomCheck check_rom(const char* rom_path, const char* expected_sha1, uint64_t max_size) {
     if (!rom_path || !*rom_path) return RomCheck::NoPath;
-    FILE* probe = std::fopen(rom_path, "rb");
-    if (!probe) return RomCheck::CannotOpen;
-    std::fclose(probe);
+    // Only a regular file: a FIFO or a device would block the read or never end.
+    int fd = open_regular_file(rom_path);
+    if (fd < 0) return RomCheck::CannotOpen;
+    struct stat st{};
+    const bool too_large = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > max_size;
+    ::close(fd);
+    // A file above the cap is refused before anything is allocated for it.
+    if (too_large) return RomCheck::TooLarge;
 
     uint8_t* data = nullptr;
     size_t size = 0;
-    // A file above the cap is refused before anything is allocated for it.
     if (!read_whole_file(rom_path, &data, &size, max_size)) return RomCheck::Mismatch;
     if (size == 0) {
         std::free(data);
@@ -233,13 +239,24 @@ bool names_regular_file(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// A launch that cannot start says so in a dialog too: the window is already gone.
+void show_spawn_failure(const std::string& runtime, const char* step, int error) {
+    const std::string text = "The game runtime " + runtime + " could not be started: " + step + " failed: " +
+                             std::strerror(error);
+    show_error_dialog(text.c_str());
+}
+
 // Starts the runtime in the data folder with the launcher's environment; not waited for.
 bool spawn_stagehost(const std::vector<std::string>& arguments, const fs::path& data_folder) {
     posix_spawn_file_actions_t actions;
-    if (::posix_spawn_file_actions_init(&actions) != 0) return false;
-    int rc = ::posix_spawn_file_actions_addchdir_np(&actions, data_folder.c_str());
+    int rc = ::posix_spawn_file_actions_init(&actions);
     if (rc != 0) {
-        std::fprintf(stderr, "posix_spawn chdir setup failed: %s\n", std::strerror(rc));
+        show_spawn_failure(arguments[0], "posix_spawn_file_actions_init", rc);
+        return false;
+    }
+    rc = ::posix_spawn_file_actions_addchdir_np(&actions, data_folder.c_str());
+    if (rc != 0) {
+        show_spawn_failure(arguments[0], "posix_spawn chdir setup", rc);
         ::posix_spawn_file_actions_destroy(&actions);
         return false;
     }
@@ -250,7 +267,7 @@ bool spawn_stagehost(const std::vector<std::string>& arguments, const fs::path& 
     rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        std::fprintf(stderr, "posix_spawn failed: %s\n", std::strerror(rc));
+        show_spawn_failure(arguments[0], "posix_spawn", rc);
         return false;
     }
     return true;
@@ -267,6 +284,15 @@ bool launch_game(const fs::path& executable_folder, const char* rom_path, int sc
     case RomCheck::CannotOpen:
         show_error_dialog("The selected ROM could not be found or opened.\n\nPlease verify that the file exists.");
         return false;
+    case RomCheck::TooLarge: {
+        char text[192];
+        std::snprintf(text, sizeof text,
+                      "The selected ROM does not match the supported USA revision 0 dump (KQZT0).\n\nThe selected "
+                      "file is too large to be that ROM (over %u MiB).",
+                      unsigned(kRomSizeMax >> 20));
+        show_error_dialog(text);
+        return false;
+    }
     case RomCheck::Mismatch:
         show_error_dialog(
             "The selected ROM does not match the supported USA revision 0 dump (KQZT0).\n\nThe selected ROM has "
@@ -283,7 +309,9 @@ bool launch_game(const fs::path& executable_folder, const char* rom_path, int sc
     in.rom_path = absolute_from_current(rom_path);
     const fs::path runtime = in.executable_folder / "stagehost";
     if (!names_regular_file(runtime) || !names_regular_file(in.executable_folder / "game.toml")) {
-        std::fprintf(stderr, "The release is incomplete: stagehost or game.toml is missing.\n");
+        const std::string text =
+            "The release is incomplete: stagehost or game.toml is missing in " + in.executable_folder.string() + ".";
+        show_error_dialog(text.c_str());
         return false;
     }
 
@@ -292,7 +320,13 @@ bool launch_game(const fs::path& executable_folder, const char* rom_path, int sc
         in.generated_firmware = false;
     } else {
         in.bios_folder = in.data_folder / "bios";
-        in.generated_firmware = !bios_folder_has_dumps(in.bios_folder);
+        in.generated_firmware = !bios_folder_dumps_usable(in.bios_folder);
+        if (in.generated_firmware && count_bios_dumps(kBiosDumps, in.bios_folder).missing < kBiosDumpCount) {
+            // Dumps are there but not used: say so, the window may not have shown it.
+            MeridoLauncherCBiosStatus status;
+            describe_default_bios_folder(kBiosDumps, in.bios_folder, &status);
+            std::fprintf(stderr, "[launcher] %s\n", status.text);
+        }
         if (in.generated_firmware) {
             std::error_code ec;
             fs::create_directories(in.bios_folder, ec);  // stagehost keeps its generated files there

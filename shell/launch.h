@@ -1,6 +1,7 @@
 // Starting the game: the ROM check, stagehost's argument vector and its spawn, and the
 // process helpers the launch uses for its error dialogs.
 #pragma once
+#include "lumora/model/content_identification.h"
 #include "shell/mod_settings.h"
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// The largest ROM read for the check; a bigger file is not the supported dump.
-constexpr uint64_t kRomSizeMax = uint64_t(512) << 20;
+// The largest ROM read for the check; a bigger file is not the supported dump. The
+// launcher window's verdict takes the same limit.
+constexpr uint64_t kRomSizeMax = kContentReadMax;
 
 // The variable's value, or "" when it is unset or empty.
 std::string getenv_text(const char* name);
@@ -46,11 +48,12 @@ private:
     bool was_set_ = false;
 };
 
-enum class RomCheck { NoPath, CannotOpen, Mismatch, Match };
+enum class RomCheck { NoPath, CannotOpen, TooLarge, Mismatch, Match };
 
 // Reads the ROM whole and compares its SHA-1 text with expected_sha1. An empty expected
-// text skips only that comparison and says so on standard error. A file above max_size,
-// an empty file and a read failure are a mismatch.
+// text skips only that comparison and says so on standard error. Anything but a regular
+// file cannot be opened; a file above max_size is too large and never read; an empty file
+// and a read failure are a mismatch.
 RomCheck check_rom(const char* rom_path, const char* expected_sha1, uint64_t max_size = kRomSizeMax);
 
 // Everything stagehost's argument vector takes besides the shell settings. Paths are
@@ -75,7 +78,8 @@ struct StagehostInputs {
 std::vector<std::string> stagehost_arguments(const StagehostInputs& inputs, const LauncherModSettings& settings);
 
 // Checks the ROM and the release, then starts stagehost in the data folder without
-// waiting for it. Failures are shown or printed here. True when stagehost was started.
+// waiting for it. Every failure is shown here through show_error_dialog, naming the file
+// or folder and the reason. True when stagehost was started.
 bool launch_game(const std::filesystem::path& executable_folder, const char* rom_path, int screen_layout,
                  int fullscreen_mode, bool widescreen, const LauncherModSettings& settings, int supersampling,
                  int antialiasing);

@@ -8,6 +8,7 @@
 //   6. Helpers         binding lists, player names, renderers, folders, callbacks
 #include "shell/mod_settings.h"
 
+#include "lumora/model/file_helpers.h"
 #include "lumora/model/safe_write.h"
 
 #include <cerrno>
@@ -296,23 +297,23 @@ void load_launcher_settings(LauncherModSettings* settings) {
     std::string text;
     std::string error;
     settings->settings_unreadable = false;
+    settings->unreadable_reason.clear();
     switch (read_file_checked(settings->settings_path.string(), text, kSettingsFileMax, &error)) {
-    case ReadResult::Ok: {
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            apply_line(*settings, state, rest.substr(0, end));
-            if (end == std::string_view::npos) break;
-            rest.remove_prefix(end + 1);
-        }
+    case ReadResult::Ok:
+        // A CR before the line feed ends the line: a Windows editor's file keeps its values.
+        for (const std::string& line : split_file_lines(text)) apply_line(*settings, state, line);
         break;
-    }
     case ReadResult::Missing:
         break;
-    case ReadResult::Failed:
+    case ReadResult::Failed: {
         settings->settings_unreadable = true;
+        // The reader's sentence begins with the path, which the save's text names anyway.
+        const std::string path = settings->settings_path.string();
+        settings->unreadable_reason =
+            error.compare(0, path.size() + 1, path + " ") == 0 ? error.substr(path.size() + 1) : error;
         std::fprintf(stderr, "[launcher] %s; using the default settings and leaving the file alone\n", error.c_str());
         break;
+    }
     }
     migrate(*settings, state);
 }
@@ -321,10 +322,16 @@ bool save_launcher_settings(LauncherModSettings* settings) {
     if (!settings) return false;
     LauncherModSettings& s = *settings;
     const std::string path = s.settings_path.string();
+    if (path.empty()) {
+        s.error_text = "Could not write launcher mod settings: " +
+                       (s.settings_path_error.empty() ? std::string("no settings file is named") : s.settings_path_error) +
+                       ".";
+        return false;
+    }
     if (s.settings_unreadable) {
-        s.error_text = "The launcher settings file " + path +
-                       " could not be read at start-up, so it was not overwritten. Move it away to start from the "
-                       "defaults.";
+        s.error_text = "The launcher settings file " + path + " could not be read at start-up" +
+                       (s.unreadable_reason.empty() ? std::string() : " (it " + s.unreadable_reason + ")") +
+                       ", so it was not overwritten. Move it away to start from the defaults.";
         return false;
     }
     fs::path folder = s.settings_path.parent_path();
@@ -332,17 +339,18 @@ bool save_launcher_settings(LauncherModSettings* settings) {
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) {
-            s.error_text = "Could not create launcher settings directory: " + ec.message();
+            s.error_text = "Could not create launcher settings directory " + folder.string() + ": " + ec.message();
             return false;
         }
     }
+    // Each text names the file and the reason: the user must be able to act on it.
     SafeFileWriter writer(path);
     if (!writer.ok()) {
-        s.error_text = "Could not write launcher mod settings.";
+        s.error_text = "Could not write launcher mod settings: " + writer.error();
         return false;
     }
     if (!writer.write(settings_text(s))) {
-        s.error_text = "Could not finish launcher mod settings.";
+        s.error_text = "Could not finish launcher mod settings: " + writer.error();
         return false;
     }
     if (!writer.commit()) {
@@ -356,6 +364,7 @@ bool save_launcher_settings(LauncherModSettings* settings) {
 // ---- 6. Helpers --------------------------------------------------------------------
 
 fs::path firmware_state_path(const fs::path& settings_path, bool generated) {
+    if (settings_path.empty()) return {};
     return settings_path.parent_path() / (generated ? "firmware-generated.bin" : "firmware-retail.bin");
 }
 
@@ -419,19 +428,6 @@ std::string format_binding_list(const int values[kDsButtonCount]) {
         out += std::to_string(values[i]);
     }
     return out;
-}
-
-bool is_valid_player_name(const char* text, size_t length) {
-    if (!text || length < 1 || length > 10) return false;
-    if (text[0] == ' ' || text[length - 1] == ' ') return false;
-    static const char kPunctuation[] = " -_.,!?'()[]{}+=@#&*:;/";
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && (c == '\0' || !std::strchr(kPunctuation, c))) return false;
-    }
-    return true;
 }
 
 int parse_renderer_kind(const char* text) {

@@ -1,6 +1,8 @@
 // The shell's own settings record and its file, mods.ini, with the helpers that work on
 // the record's values (binding lists, player names, renderer names, folders).
 #pragma once
+#include "lumora/model/player_name.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -76,6 +78,9 @@ struct LauncherModSettings {
     // Set by a load that found the file but could not read it: saving would throw away
     // settings we never saw, so saves refuse until the file is moved away.
     bool settings_unreadable = false;
+    std::string unreadable_reason;     // why, as the reader said it ("is not a regular file")
+    // Why no settings path could be used (settings_path is then empty and saves refuse).
+    std::string settings_path_error;
 };
 
 void load_launcher_settings(LauncherModSettings* settings);
@@ -96,7 +101,6 @@ bool parse_whole_int(std::string_view text, int* out);
 // Replaces out only when text holds exactly 12 acceptable integers separated by commas.
 void parse_binding_list(const char* text, size_t length, bool gamepad, int out[kDsButtonCount]);
 std::string format_binding_list(const int values[kDsButtonCount]);
-bool is_valid_player_name(const char* text, size_t length);
 // Renderer kinds: auto 0, compute 1, soft 2; anything else reads as compute.
 int parse_renderer_kind(const char* text);
 bool is_valid_renderer_name(const char* text);

@@ -7,14 +7,20 @@
 #include "shell/shell_main.h"
 
 #include "lumora/model/file_helpers.h"
+#include "lumora/model/safe_write.h"
 #include "shell/bios_check.h"
 #include "shell/enhancements.h"
 #include "shell/host_config.h"
 #include "shell/launch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,15 +37,58 @@ fs::path find_executable_folder(const char* argv0) {
     return program.parent_path();
 }
 
-fs::path launcher_settings_path() {
-    std::string config_home = getenv_text("XDG_CONFIG_HOME");
+std::string home_from_user_database() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    struct passwd entry{};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    // Accounts without a home name one that is not there ("/nonexistent"): that is none.
+    std::error_code ec;
+    if (!found || !found->pw_dir || !*found->pw_dir || !fs::is_directory(found->pw_dir, ec)) return {};
+    return found->pw_dir;
+}
+
+fs::path private_settings_folder(const fs::path& temp, unsigned uid, std::string* why) {
+    const fs::path folder = temp / ("ZelvaneMerido-" + std::to_string(uid));
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = folder.string() + " " + reason;
+        return fs::path();
+    };
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return refuse(std::string("cannot be made: ") + std::strerror(errno));
+    // A shared folder: whatever stands under the name may be someone else's trap.
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0) return refuse(std::string("cannot be checked: ") + std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a folder of this user's");
+    if (!S_ISDIR(st.st_mode)) return refuse("is not a folder");
+    if (st.st_uid != uid) return refuse("belongs to another user");
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return refuse(std::string("cannot be made private: ") + std::strerror(errno));
+    return folder;
+}
+
+fs::path launcher_settings_path_from(const std::string& config_home, const std::string& home,
+                                     const std::string& user_home, const fs::path& temp, unsigned uid,
+                                     std::string* why) {
+    if (why) why->clear();
     if (!config_home.empty()) return fs::path(config_home) / "ZelvaneMerido" / "mods.ini";
-    std::string home = getenv_text("HOME");
     if (!home.empty()) return fs::path(home) / ".config" / "ZelvaneMerido" / "mods.ini";
+    if (!user_home.empty()) return fs::path(user_home) / ".config" / "ZelvaneMerido" / "mods.ini";
+    const fs::path folder = private_settings_folder(temp, uid, why);
+    return folder.empty() ? fs::path() : folder / "mods.ini";
+}
+
+fs::path launcher_settings_path(std::string* why) {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
     if (ec) temp = "/tmp";
-    return temp / "ZelvaneMerido-mods.ini";
+    std::string user_home;
+    if (getenv_text("XDG_CONFIG_HOME").empty() && getenv_text("HOME").empty()) user_home = home_from_user_database();
+    return launcher_settings_path_from(getenv_text("XDG_CONFIG_HOME"), getenv_text("HOME"), user_home, temp,
+                                       unsigned(::getuid()), why);
 }
 
 // ---- 2. Settings block -------------------------------------------------------------
@@ -142,7 +191,7 @@ namespace {
 
 // count bytes at offset, all of them or nothing.
 bool read_bytes_at(const fs::path& path, long offset, uint8_t* out, size_t count) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = fopen_regular_file(path.c_str());
     if (!f) return false;
     bool ok = std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, count, f) == count;
     std::fclose(f);
@@ -171,22 +220,19 @@ std::string console_identity_note(const fs::path& settings_path, const fs::path&
 
 fs::path find_default_rom(const fs::path& data_folder, const std::string& stored_rom_path) {
     std::error_code ec;
+    // Only a regular file is offered: opening a FIFO or a device would block or never end.
+    if (!stored_rom_path.empty() && fs::is_regular_file(stored_rom_path, ec)) return stored_rom_path;
     const fs::path fallback = data_folder / "Zelvane.nds";
-    fs::path candidate = fallback;
-    if (!fs::is_regular_file(fallback, ec)) {
-        for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_error;
-            // An entry of unknown or link type costs a status query.
-            if (!it->is_regular_file(type_error)) continue;
-            const std::string extension = it->path().extension().string();
-            if (extension == ".nds" || extension == ".NDS" || extension == ".srl" || extension == ".SRL") {
-                candidate = it->path();
-                break;
-            }
-        }
+    if (fs::is_regular_file(fallback, ec)) return fallback;
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        // An entry of unknown or link type costs a status query.
+        if (!it->is_regular_file(type_error)) continue;
+        const std::string extension = it->path().extension().string();
+        if (extension == ".nds" || extension == ".NDS" || extension == ".srl" || extension == ".SRL")
+            return it->path();
     }
-    if (!stored_rom_path.empty() && fs::is_regular_file(stored_rom_path, ec)) candidate = stored_rom_path;
-    return candidate;
+    return {};
 }
 
 // ---- 4. Main road ------------------------------------------------------------------
@@ -201,7 +247,9 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
     const fs::path data_folder = data_folder_for(executable_folder);
 
     LauncherModSettings settings;
-    settings.settings_path = launcher_settings_path();
+    settings.settings_path = launcher_settings_path(&settings.settings_path_error);
+    if (!settings.settings_path_error.empty())
+        std::fprintf(stderr, "[launcher] %s; the settings cannot be saved\n", settings.settings_path_error.c_str());
     settings.default_bios_folder = data_folder / "bios";
     load_launcher_settings(&settings);
     copy_settings_to_block(settings, &block);
@@ -215,7 +263,7 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
         bios_folder = folder_of_path(settings.bios_path.c_str());
     } else {
         bios_folder = settings.default_bios_folder;
-        generated = !bios_folder_has_dumps(bios_folder);
+        generated = !bios_folder_dumps_usable(bios_folder);
     }
     const std::string identity_note = console_identity_note(settings.settings_path, bios_folder, generated);
 
@@ -237,7 +285,8 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
     }
     copy_settings_from_block(block, chosen_rom, &settings);
     if (!save_launcher_settings(&settings)) {
-        std::fprintf(stderr, "%s\n", settings.error_text.c_str());
+        // The window is gone: without a dialog the choices would be lost in silence.
+        show_error_dialog(settings.error_text.c_str());
         return 3;
     }
     if (result == int(RunWindowResult::NoLaunch)) return 0;

@@ -25,9 +25,22 @@ std::filesystem::path find_executable_folder(const char* argv0);
 // The settings block as the DS game starts it, before mods.ini is applied.
 void fill_settings_block_defaults(LauncherUserSettings* block);
 
-// $XDG_CONFIG_HOME/ZelvaneMerido/mods.ini, else $HOME/.config/ZelvaneMerido/mods.ini,
-// else ZelvaneMerido-mods.ini in the temporary folder; empty variables count as unset.
-std::filesystem::path launcher_settings_path();
+// $XDG_CONFIG_HOME/ZelvaneMerido/mods.ini, else $HOME/.config/ZelvaneMerido/mods.ini (empty
+// variables count as unset), else the same under the home folder of the user database,
+// else mods.ini in a folder of the user's own in the temporary folder. Empty, with the
+// reason in *why, when that folder is a link or another user's.
+std::filesystem::path launcher_settings_path(std::string* why = nullptr);
+// The same from given values (the variables, the user database's home folder, the
+// temporary folder and the user id), for tests.
+std::filesystem::path launcher_settings_path_from(const std::string& config_home, const std::string& home,
+                                                  const std::string& user_home, const std::filesystem::path& temp,
+                                                  unsigned uid, std::string* why);
+// <temp>/ZelvaneMerido-<uid>, made with mode 0700 when missing. A symbolic link, anything
+// but a folder, or a folder of another user is refused: empty, with the reason in *why.
+std::filesystem::path private_settings_folder(const std::filesystem::path& temp, unsigned uid, std::string* why);
+// The home folder the user database gives for this user; "" when it has none, or names a
+// folder that is not there (such as "/nonexistent").
+std::string home_from_user_database();
 
 // mods.ini values into the block before the window, and the user's choices back after it.
 void copy_settings_to_block(const LauncherModSettings& settings, LauncherUserSettings* block);
@@ -40,6 +53,7 @@ void copy_settings_from_block(const LauncherUserSettings& block, const char* cho
 std::string console_identity_note(const std::filesystem::path& settings_path, const std::filesystem::path& bios_folder,
                                   bool generated);
 
-// <data folder>/Zelvane.nds, else the first .nds/.NDS/.srl/.SRL file of the folder listing,
-// replaced by the stored ROM path when that names a regular file.
+// The stored ROM path when it names a regular file, else <data folder>/Zelvane.nds, else
+// the first .nds/.NDS/.srl/.SRL file of the folder listing; each only when it is a regular
+// file. Empty when there is none.
 std::filesystem::path find_default_rom(const std::filesystem::path& data_folder, const std::string& stored_rom_path);

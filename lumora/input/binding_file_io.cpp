@@ -45,21 +45,6 @@ std::string remove_control_characters(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> split_file_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t stop = end == std::string_view::npos ? text.size() : end;
-        size_t length = stop - start;
-        if (length > 0 && text[start + length - 1] == '\r') --length;
-        lines.emplace_back(text.substr(start, length));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

@@ -1,6 +1,7 @@
 // Reading and writing the binding files of the console runtimes: capped whole-file reads
 // that tell a missing file from an unreadable one, and texts made fit for an INI line.
 #pragma once
+#include "lumora/model/file_helpers.h"
 #include "lumora/model/safe_write.h"
 
 #include <cstddef>
@@ -26,10 +27,6 @@ char* read_file_text(const char* path, size_t* size);
 // The text without ASCII control characters, DEL and the C1 controls (U+0080-U+009F),
 // so that device names and other outside texts never break a line of a file.
 std::string remove_control_characters(std::string_view text);
-
-// The text split at line feeds, one carriage return dropped at the end of each line; the
-// last line counts without a final line feed, and a final line feed adds no empty line.
-std::vector<std::string> split_file_lines(std::string_view text);
 
 // ASCII case folding only, as the runtimes compare section and key names.
 bool equal_ignoring_case(std::string_view a, std::string_view b);

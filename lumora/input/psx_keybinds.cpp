@@ -129,6 +129,14 @@ int button_of_key(std::string_view key) {
     return -1;
 }
 
+// A button's value: the primary key before the first ',', the secondary after it.
+void read_value(std::string_view value, int* primary, int* secondary) {
+    value = trim_white_space(value);
+    size_t comma = value.find(',');
+    *primary = key_code(trim_white_space(value.substr(0, comma)));
+    *secondary = comma == std::string_view::npos ? 0 : key_code(trim_white_space(value.substr(comma + 1)));
+}
+
 // True when a line for a PlayStation-only button was read.
 bool read_table(std::string_view text) {
     bool psx_line = false;
@@ -144,11 +152,7 @@ bool read_table(std::string_view text) {
         if (equals == std::string_view::npos || player < 0) continue;
         const int button = button_of_key(trim_white_space(line.substr(0, equals)));
         if (button < 0) continue;
-        std::string_view value = trim_white_space(line.substr(equals + 1));
-        size_t comma = value.find(',');
-        table.primary[player][button] = key_code(trim_white_space(value.substr(0, comma)));
-        table.secondary[player][button] =
-            comma == std::string_view::npos ? 0 : key_code(trim_white_space(value.substr(comma + 1)));
+        read_value(line.substr(equals + 1), &table.primary[player][button], &table.secondary[player][button]);
         psx_line |= kButtons[button].psx_only;
     }
     return psx_line;
@@ -208,8 +212,29 @@ void psx_keybinds_set_primary(const char* path, int player, int button, int code
     psx_keybinds_set_slot(path, player, button, 0, code);
 }
 
+bool psx_keybinds_slot_holds(int slot, int code) {
+    if (code == 0) return true;
+    // The slot's value as a written line holds it (the other slot's name never holds a
+    // comma, since such a key is never stored first), read back as the load reads it.
+    const std::string name = key_name(code);
+    int primary = 0, secondary = 0;
+    read_value(slot == 1 ? "None, " + name : name, &primary, &secondary);
+    return (slot == 1 ? secondary : primary) == code;
+}
+
 void psx_keybinds_set_slot(const char* path, int player, int button, int slot, int code) {
     if (!valid_player(player) || !valid_button(button)) return;
+    if (!psx_keybinds_slot_holds(slot, code)) {
+        const std::string name = code > 0 && code < SDL_SCANCODE_COUNT && *SDL_GetScancodeName(SDL_Scancode(code))
+                                     ? SDL_GetScancodeName(SDL_Scancode(code))
+                                     : "key code " + std::to_string(code);
+        const bool comma = name.find(',') != std::string::npos;
+        std::fprintf(stderr, "[psx_keybinds] \"%s\" cannot be the %s key of %s: %s; the old binding stays\n",
+                     name.c_str(), slot == 1 ? "secondary" : "primary", kButtons[button].name,
+                     comma ? "the keybinds file ends a primary key at its first comma (it can be the secondary key)"
+                           : "the keybinds file could not read it back as the same key");
+        return;
+    }
     ensure_loaded(path);
     int& target = slot == 1 ? table.secondary[player][button] : table.primary[player][button];
     int& other = slot == 1 ? table.primary[player][button] : table.secondary[player][button];

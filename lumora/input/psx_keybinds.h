@@ -27,8 +27,15 @@ bool psx_keybinds_save(const char* path);
 int psx_keybinds_get_primary(const char* path, int player, int button);
 int psx_keybinds_get_slot(const char* path, int player, int button, int slot);
 // Writes the file. A non-zero code leaves the button's other slot when that slot held it.
+// A code the slot cannot hold (psx_keybinds_slot_holds) is refused with a line on standard
+// error: the old binding stays and nothing is written.
 void psx_keybinds_set_primary(const char* path, int player, int button, int code);
 void psx_keybinds_set_slot(const char* path, int player, int button, int slot, int code);
+// Whether the code, written into that slot of a line, reads back as the same key at the
+// next load (and so in the runtime, which reads the same form). SDL names the comma key ","
+// and the keypad's "Keypad ,": a value's first comma ends its primary key, so those are
+// secondary keys only; a code SDL has no name for is written as "None" and never holds.
+bool psx_keybinds_slot_holds(int slot, int code);
 // Default primary keys, no secondary keys; writes the file.
 void psx_keybinds_reset_player(const char* path, int player);
 // The names SDL does not know: "rshift", "esc", "mouse3", "lmb", ...; 0 for any other.

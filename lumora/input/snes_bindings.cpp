@@ -259,7 +259,8 @@ int snes_controller_profile_read(const char* guid, const char* key, char* out, i
     const size_t length = std::min(found.size(), size_t(size - 1));
     if (length) std::memcpy(out, found.data(), length);
     out[length] = '\0';
-    return length > 0;
+    // Found means a non-empty text: a value that begins with a NUL (a damaged file) is none.
+    return out[0] != '\0';
 }
 
 int snes_has_controller_profile(LauncherModel* model, int player) {

@@ -13,6 +13,7 @@
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/remembered_selection.h"
+#include "lumora/model/safe_write.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ constexpr const char* kSbiNotice = "Select a supported disc first, then select i
 constexpr const char* kNotReadNote = "This file could not be read.";
 constexpr const char* kNotOpenedNote = "This file could not be opened. It may have been moved or deleted.";
 constexpr const char* kEmptyNote = "This file is empty.";
+constexpr const char* kTooLargeNote = "This file is too large to be the supported %s (over %u MiB).";
 
 // ---------------------------------------------------------------------------- small helpers
 
@@ -204,25 +206,33 @@ void set_unreadable(LauncherModel* m, const char* note) {
 // Opens the selected file, takes its size and, for a ROM, identifies its bytes. False when
 // the file did not open; an empty ROM is left without a verdict.
 bool read_and_identify(LauncherModel* m) {
-    FILE* f = std::fopen(m->content_path, "rb");
-    if (!f) return false;
     struct stat st{};
-    bool folder = ::fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(m->content_path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A folder, a FIFO or a device: something is there, but no file to read (and
+        // opening a FIFO would wait for a writer).
+        if (!is_disc_profile(m)) set_unreadable(m, kNotReadNote);
+        return true;
+    }
+    FILE* f = fopen_regular_file(m->content_path);
+    if (!f) return false;
     long size = -1;
-    if (!folder && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     std::fclose(f);
     if (size > 0)
         std::snprintf(m->content_size_text, sizeof m->content_size_text, "%.2f MB (%ld Mbit)",
                       double(size) / 1048576.0, size >> 17);
     if (is_disc_profile(m)) return true;  // a disc image is never read
-    if (folder) {
-        set_unreadable(m, kNotReadNote);
+    if (size <= 0) return true;
+    if (uint64_t(size) > kContentReadMax) {
+        char note[160];
+        std::snprintf(note, sizeof note, kTooLargeNote, noun_of(m), unsigned(kContentReadMax >> 20));
+        set_unreadable(m, note);
+        m->content_too_large = true;
         return true;
     }
-    if (size <= 0) return true;
     uint8_t* data = nullptr;
     size_t length = 0;
-    if (uint64_t(size) > kContentReadMax || !read_whole_file(m->content_path, &data, &length, kContentReadMax)) {
+    if (!read_whole_file(m->content_path, &data, &length, kContentReadMax)) {
         set_unreadable(m, kNotReadNote);
         return true;
     }
@@ -350,6 +360,7 @@ void model_select_content(LauncherModel* m, const char* path) {
     m->crc_matched = m->sha256_matched = m->sha1_matched = false;
     m->content_size_text[0] = '\0';
     m->content_verdict = kVerdictNone;
+    m->content_too_large = false;
     m->content_sha256[0] = '\0';
     m->content_crc32[0] = '\0';
     m->identified_name[0] = '\0';
@@ -498,7 +509,9 @@ int model_rom_status_text(const LauncherModel* m, char* buffer, size_t size) {
         "%s unreadable",
     };
     const char* format = "%s not recognized";
-    if (m->content_verdict >= kVerdictVerified && m->content_verdict <= kVerdictUnreadable)
+    if (m->content_verdict == kVerdictUnreadable && m->content_too_large)
+        format = "%s too large";
+    else if (m->content_verdict >= kVerdictVerified && m->content_verdict <= kVerdictUnreadable)
         format = kTexts[m->content_verdict];
     else if (!m->content_selected)
         format = "No %s loaded";

@@ -6,8 +6,9 @@
 
 struct LauncherModel;
 
-// Content is read whole on the GUI thread; a larger file is refused as unreadable.
-constexpr uint64_t kContentReadMax = uint64_t(1) << 30;
+// Content is read whole on the GUI thread; a larger file is refused as unreadable, too
+// large to be a supported ROM. The game's own launch check takes the same limit.
+constexpr uint64_t kContentReadMax = uint64_t(512) << 20;
 
 // Selects and identifies a ROM or disc image (null: an empty selection).
 void model_select_content(LauncherModel* model, const char* path);

@@ -95,22 +95,16 @@ bool write_lines_file(const char* folder, const char* name, const char* const* l
 }
 
 bool file_opens_for_reading(const char* path) {
-    if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    struct stat st{};
-    bool is_file = ::fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-    std::fclose(f);
-    return is_file;
+    int fd = open_regular_file(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 int read_whole_file(const char* path, uint8_t** data, size_t* size, uint64_t max_size) {
     if (!path || !data || !size) return 0;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fopen_regular_file(path);
     if (!f) return 0;
-    struct stat st{};
-    // A folder opens for reading on Linux but is not a file.
-    if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) { std::fclose(f); return 0; }
     if (std::fseek(f, 0, SEEK_END) != 0) { std::fclose(f); return 0; }
     long length = std::ftell(f);
     if (length < 0 || uint64_t(length) > max_size || std::fseek(f, 0, SEEK_SET) != 0) {
@@ -132,10 +126,8 @@ int read_whole_file(const char* path, uint8_t** data, size_t* size, uint64_t max
 
 int read_first_line(const char* path, char buffer[1024]) {
     if (!path || !buffer) return 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = fopen_regular_file(path);
     if (!f) return 0;
-    struct stat st{};
-    if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) { std::fclose(f); return 0; }
     if (!std::fgets(buffer, 1024, f)) {
         buffer[0] = '\0';
         std::fclose(f);
@@ -145,6 +137,21 @@ int read_first_line(const char* path, char buffer[1024]) {
     size_t n = std::strlen(buffer);
     while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) buffer[--n] = '\0';
     return n > 0;
+}
+
+std::vector<std::string> split_file_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string_view::npos ? text.size() : end;
+        size_t length = stop - start;
+        if (length > 0 && text[start + length - 1] == '\r') --length;
+        lines.emplace_back(text.substr(start, length));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
 }
 
 size_t lower_file_stem(const char* path, char buffer[128]) {
@@ -163,10 +170,8 @@ size_t lower_file_stem(const char* path, char buffer[128]) {
 
 bool copy_file(const char* source, const char* destination) {
     if (!source || !destination) return false;
-    FILE* in = std::fopen(source, "rb");
+    FILE* in = fopen_regular_file(source);
     if (!in) return false;
-    struct stat st{};
-    if (::fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) { std::fclose(in); return false; }
     SafeFileWriter out(destination);
     char block[8192];
     bool good = out.ok();

@@ -131,7 +131,7 @@ void model_load_game_password(LauncherModel* model) {
     const char* save = given(model->password_save_path);
     if (!save) {
         const char* path = given(model->password_text_path);
-        FILE* in = path ? std::fopen(path, "r") : nullptr;
+        FILE* in = path ? fopen_regular_file(path) : nullptr;
         if (!in) return;
         char line[sizeof model->game_password];
         if (std::fgets(line, sizeof line, in)) {
@@ -142,7 +142,7 @@ void model_load_game_password(LauncherModel* model) {
         std::fclose(in);
         return;
     }
-    FILE* in = std::fopen(save, "rb");
+    FILE* in = fopen_regular_file(save);
     if (!in) return;
     uint8_t record[kPasswordRecordSize];
     bool read = (model->password_record_offset <= 0 || std::fseek(in, model->password_record_offset, SEEK_SET) == 0) &&

@@ -291,6 +291,7 @@ struct LauncherModel {
     bool sha256_matched;
     bool sha1_matched;
     int32_t content_verdict;            // ContentVerdict
+    bool content_too_large;             // unreadable because it is above kContentReadMax
     char content_sha256[65];
     char content_crc32[9];              // "%08X"
     char identified_name[128];          // the matched known dump

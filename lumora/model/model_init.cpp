@@ -422,16 +422,8 @@ void repair_display(LauncherModel* m) {
 
 // ---- 6. Content ---------------------------------------------------------------------
 
-// Opens for reading and is a regular file: a folder or a device is never the content.
-bool regular_file_opens(const char* path) {
-    if (!path || !*path) return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    struct stat st{};
-    bool regular = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    std::fclose(f);
-    return regular;
-}
+// Opens for reading and is a regular file: a folder, a FIFO or a device is never the content.
+bool regular_file_opens(const char* path) { return file_opens_for_reading(path); }
 
 bool names_folder(const char* path) {
     struct stat st{};

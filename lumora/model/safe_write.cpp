@@ -24,6 +24,31 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path a chain of symbolic links ends at, followed by hand so that a link to a file
+// that does not exist yet still says where the file belongs. 0, or the error (ELOOP for a
+// loop).
+int follow_links(const std::string& path, std::string* out) {
+    std::string current = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            *out = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *out = current;
+            return 0;
+        }
+        char next[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), next, sizeof next - 1);
+        if (n <= 0) return n < 0 ? errno : ENOENT;
+        next[n] = '\0';
+        current = next[0] == '/' ? std::string(next) : folder_of(current) + "/" + next;
+    }
+    return ELOOP;
+}
+
 }  // namespace
 
 unsigned current_umask() {
@@ -45,11 +70,21 @@ unsigned current_umask() {
 
 SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     if (target.empty()) { error_ = "no file name given"; return; }
+    std::string resolved;
+    if (int err = follow_links(target, &resolved)) { fail("cannot be checked", err); return; }
+    target_ = resolved;
     struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) { fail("is a folder", EISDIR); return; }
+    if (::stat(resolved.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) { fail("is a folder", 0); return; }
+        // Renaming over a device or a FIFO would replace it with a file.
+        if (!S_ISREG(st.st_mode)) { fail("is not a regular file", 0); return; }
         char real[PATH_MAX];
-        if (::realpath(target.c_str(), real)) target_ = real;
+        if (::realpath(resolved.c_str(), real)) target_ = real;
+        // The folder may allow the rename, but the file says it is not to be changed.
+        if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            fail("is read-only", 0);
+            return;
+        }
         mode_ = st.st_mode & 07777;
     } else if (errno == ENOENT) {
         mode_ = 0666u & ~current_umask();
@@ -60,7 +95,7 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     std::string pattern = folder_of(target_) + "/." + base_of(target_) + ".XXXXXX";
     std::string buf = pattern;
     int fd = ::mkstemp(buf.data());
-    if (fd < 0) { fail("cannot be written (no temporary file in its folder)", errno); return; }
+    if (fd < 0) { fail("cannot be written: no new file can be made in its folder", errno); return; }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     fd_ = fd;
     temp_ = buf;
@@ -116,6 +151,49 @@ bool safe_write_file(const std::string& path, std::string_view data, std::string
     return done;
 }
 
+int open_regular_file(const char* path, ReadResult* result, std::string* error) {
+    auto refuse = [&](ReadResult kind, const char* what, int err) {
+        if (result) *result = kind;
+        if (error && kind == ReadResult::Failed)
+            *error = std::string(path) + " " + what + (err ? std::string(": ") + std::strerror(err) : "");
+        return -1;
+    };
+    if (!path || !*path) return refuse(ReadResult::Missing, "", 0);
+    // Looked at before it is opened: opening a device can do something by itself.
+    struct stat st{};
+    if (::stat(path, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return refuse(ReadResult::Failed, "is a folder", 0);
+        if (!S_ISREG(st.st_mode)) return refuse(ReadResult::Failed, "is not a regular file", 0);
+    }
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return refuse(ReadResult::Missing, "", 0);
+        return refuse(ReadResult::Failed, "cannot be opened", errno);
+    }
+    // Checked again on what was opened, in case the name changed in between.
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return refuse(ReadResult::Failed, "cannot be checked", e);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(ReadResult::Failed, S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file", 0);
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (result) *result = ReadResult::Ok;
+    return fd;
+}
+
+FILE* fopen_regular_file(const char* path) {
+    int fd = open_regular_file(path);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 ReadResult read_file_checked(const std::string& path, std::string& out, uint64_t max_size,
                              std::string* error) {
     out.clear();
@@ -124,15 +202,11 @@ ReadResult read_file_checked(const std::string& path, std::string& out, uint64_t
         out.clear();
         return ReadResult::Failed;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        return failed("cannot be opened", errno);
-    }
+    ReadResult opened = ReadResult::Ok;
+    int fd = open_regular_file(path.c_str(), &opened, error);
+    if (fd < 0) return opened;
     struct stat st{};
-    if (::fstat(fd, &st) != 0) { int e = errno; ::close(fd); return failed("cannot be checked", e); }
-    if (S_ISDIR(st.st_mode)) { ::close(fd); return failed("is a folder", 0); }
-    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > max_size) { ::close(fd); return failed("is too large", 0); }
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) > max_size) { ::close(fd); return failed("is too large", 0); }
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

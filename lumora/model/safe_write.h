@@ -3,13 +3,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-// Writes into a temporary file (mkstemp) in the folder of the real target (an existing
-// target is resolved through symbolic links first), then flush, fsync, the old file's mode
-// (0666 less the umask for a new file) and a rename over the target. Until commit()
-// succeeds the target is untouched; the temporary file is removed on every failure.
+// Writes into a temporary file (mkstemp) in the folder of the real target, then flush,
+// fsync, the old file's mode (0666 less the umask for a new file) and a rename over the
+// target. A symbolic link is followed to the file it names, which is created when it does
+// not exist yet, so the link stays. A target that is read-only (its user cannot write it,
+// or it has no write permission at all), that is not a regular file, or a link loop is
+// refused. Until commit() succeeds the target is untouched; the temporary file is removed
+// on every failure.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(const std::string& target);
@@ -39,8 +43,17 @@ bool safe_write_file(const std::string& path, std::string_view data, std::string
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads a whole file. Only a file that does not exist is Missing; a folder in its place,
-// a read error or a file above max_size is Failed, with a sentence in *error.
+// Opens a file for reading only when it is a regular file, and never blocks: a FIFO or a
+// device in its place would hang the reader or never end. The descriptor is close-on-exec
+// and blocking again; -1 on failure, with *result Missing (nothing there, or a link to
+// nothing) or Failed ("is a folder", "is not a regular file", ...: a sentence in *error).
+int open_regular_file(const char* path, ReadResult* result = nullptr, std::string* error = nullptr);
+// The same as a binary stdio stream, or null.
+FILE* fopen_regular_file(const char* path);
+
+// Reads a whole file. Only a file that does not exist is Missing; anything but a regular
+// file in its place, a read error or a file above max_size is Failed, with a sentence in
+// *error.
 ReadResult read_file_checked(const std::string& path, std::string& out, uint64_t max_size,
                              std::string* error = nullptr);
 

@@ -132,6 +132,8 @@ int model_can_play(const LauncherModel* m) {
     if (m->patching_offered && m->settings.patch_enabled && !m->settings.patch_path[0]) return 0;
     if (disc_profile(m)) {
         if (!disc_accepted(m)) return 0;
+    } else if (m->content_verdict == kVerdictUnreadable) {
+        return 0;  // a file that could not be read (or is too large) never reaches the game
     } else if (model_has_content_rules(m) && m->content_verdict != kVerdictVerified) {
         return 0;
     }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 // ---- 1. List state -------------------------------------------------------------------
 
@@ -88,11 +89,16 @@ void moderation_load(const char* folder) {
     g_list.unreadable = false;
     g_list.path = std::string(folder && *folder ? folder : ".") + "/moderation.ini";
 
-    FILE* f = std::fopen(g_list.path.c_str(), "r");
+    // Only a regular file is read: a FIFO or a device in its place would block.
+    ReadResult opened = ReadResult::Ok;
+    std::string error;
+    const int fd = open_regular_file(g_list.path.c_str(), &opened, &error);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
     if (!f) {
-        if (errno != ENOENT) {
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0 || opened == ReadResult::Failed) {
             g_list.unreadable = true;
-            std::fprintf(stderr, "[lum] %s cannot be read: %s\n", g_list.path.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "[lum] %s\n", fd >= 0 ? (g_list.path + " cannot be read").c_str() : error.c_str());
         }
         return;
     }

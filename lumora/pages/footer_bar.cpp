@@ -41,6 +41,8 @@ int footer_side_button(const LauncherModel* model) {
     return kFooterNoSideButton;
 }
 
+bool footer_shows_skip_launcher(const LauncherModel* model) { return model && model->saves_runtime_config; }
+
 bool footer_shows_play(const LauncherModel* model) {
     return model && model->view != kViewLobbyBrowser && model->view != kViewLobbyRoom &&
            model->view != kViewNetplayMode;
@@ -126,6 +128,7 @@ void draw_footer_bar(LauncherModel* model, const LauncherTheme& theme) {
 
     switch (model->view) {
     case kViewDashboard: {
+        if (!footer_shows_skip_launcher(model)) break;
         ImGui::SetCursorPos(ImVec2(local.x, row + (kBigButtonHeight - ImGui::GetFrameHeight()) * 0.5f));
         bool skip = model->settings.skip_launcher != 0;
         if (ImGui::Checkbox(translate_text("Skip launcher on boot"), &skip)) model_toggle_skip_launcher(model);

@@ -25,6 +25,9 @@ constexpr float kSideButtonGap = 12.0f;
 enum FooterSideButton { kFooterNoSideButton, kFooterQuitGame, kFooterNetplay };
 // QUIT GAME in game; NETPLAY with netplay on, on the Dashboard, Settings or Controller view.
 int footer_side_button(const LauncherModel* model);
+// Whether the Dashboard shows "Skip launcher on boot": only where the host keeps that value
+// (the SNES runtime config's SkipLauncher); elsewhere ticking it would store nothing.
+bool footer_shows_skip_launcher(const LauncherModel* model);
 // Whether PLAY shows: not on the lobby browser, the lobby room or the mode chooser.
 bool footer_shows_play(const LauncherModel* model);
 const char* play_button_label(const LauncherModel* model);   // untranslated

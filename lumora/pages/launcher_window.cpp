@@ -254,7 +254,17 @@ void draw_load_errors(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::Spacing();
 }
 
+// Why PLAY stopped here: the mod commit or the BIOS check that failed.
+void draw_mods_status_line(const LauncherModel* model, const LauncherTheme& theme) {
+    if (!model->status_line[0]) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, 14));
+    ImGui::TextWrapped("%s", model->status_line);
+    ImGui::PopStyleColor();
+    ImGui::Spacing();
+}
+
 void draw_mods_view(LauncherModel* model, const LauncherTheme& theme) {
+    draw_mods_status_line(model, theme);
     const MeridoLauncherCModHost* host = model->mod_host;
     if (!host) {
         if (model->patching_offered) draw_rom_patch(model, theme);

@@ -10,6 +10,7 @@
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_players.h"
 #include "lumora/model/model_renderer.h"
+#include "lumora/model/player_name.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
@@ -250,17 +251,45 @@ void draw_settings_view(LauncherModel* model, const LauncherTheme& theme) {
 
 // ---- 4. Identity section ---------------------------------------------------------------
 
+const char* const kIdentityNameHint =
+    "A name has 1-10 characters: letters, digits, spaces (not at either end) and - _ . , ! ? ' ( ) [ ] { } + = @ # "
+    "& * : ; /";
+
+bool cut_identity_name(char* name, size_t size) {
+    if (!name || size == 0) return false;
+    size_t length = strnlen(name, size);
+    if (length <= kPlayerNameMaxLength) return false;
+    length = kPlayerNameMaxLength;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    name[length] = '\0';
+    return true;
+}
+
+bool identity_name_needs_hint(const char* name) {
+    return name && *name && !is_valid_player_name(name, std::strlen(name));
+}
+
 void draw_identity_section(LauncherModel* model, const LauncherTheme& theme) {
     if (!model) return;
     if (ImGui::BeginChild("identity", ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY)) {
         draw_section_header(translate_text("ONLINE"));
         ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Player name"));
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::InputTextWithHint("##identity_name", translate_text("console default"), model->settings.player_name,
-                                 sizeof model->settings.player_name);
+        // The field takes no more than a name may hold.
+        char* name = model->settings.player_name;
+        cut_identity_name(name, sizeof model->settings.player_name);
+        ImGui::InputTextWithHint("##identity_name", translate_text("console default"), name,
+                                 kPlayerNameMaxLength + 1);
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", translate_text("The name other players see online (the console nickname). "
                                                    "Leave empty for the default."));
+        if (identity_name_needs_hint(name)) {
+            ImGui::PushTextWrapPos(0.0f);
+            ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, 12));
+            ImGui::TextUnformatted(translate_text(kIdentityNameHint));
+            ImGui::PopStyleColor();
+            ImGui::PopTextWrapPos();
+        }
         if (model->identity_note && *model->identity_note) {
             ImGui::Dummy(ImVec2(0.0f, 4.0f));
             ImGui::PushTextWrapPos(0.0f);

@@ -2,6 +2,7 @@
 // or two by the window's width. The state the layouts share with the section drawers is
 // written here every frame.
 #pragma once
+#include <cstddef>
 
 struct LauncherModel;
 struct LauncherSection;
@@ -39,3 +40,11 @@ bool display_column_grows(const LauncherModel* model, bool two_columns);
 bool audio_column_grows(const LauncherModel* model, bool two_columns);
 // Whether a settings section other than display and audio stacks in the right column.
 bool settings_section_in_right_column(const LauncherModel* model, const LauncherSection* section);
+
+// The identity section's name field holds at most kPlayerNameMaxLength bytes: a longer
+// text is cut there (at a character's start). True when it was cut.
+bool cut_identity_name(char* name, size_t size);
+// The line under the field: a name the game would refuse says what a name may hold (an
+// empty name is the console's default and needs no word).
+bool identity_name_needs_hint(const char* name);
+extern const char* const kIdentityNameHint;

@@ -168,11 +168,13 @@ void push_text(PlatformWindow* window, const char* text) {
 
 long number(const char* text) { return std::strtol(text, nullptr, 10); }
 
+// Every view has a name; an unknown one is reported like an unknown command.
 void set_view(LauncherModel* model, const char* name) {
     static const struct { const char* name; int view; } kViews[] = {
         {"dashboard", kViewDashboard},  {"settings", kViewSettings},          {"controller", kViewController},
         {"assist_tools", kViewAssistTools}, {"credits", kViewCredits},        {"netplay_mode", kViewNetplayMode},
-        {"netplay", kViewLobbyBrowser}, {"lobby", kViewLobbyRoom},
+        {"netplay", kViewLobbyBrowser}, {"lobby", kViewLobbyRoom},            {"mods", kViewMods},
+        {"sign_in", kViewSignIn},
     };
     for (const auto& v : kViews) {
         if (std::strcmp(name, v.name) != 0) continue;
@@ -181,6 +183,7 @@ void set_view(LauncherModel* model, const char* name) {
         model_set_view(model, v.view);
         return;
     }
+    std::fprintf(stderr, "[dbg] unknown view: %s\n", name);
 }
 
 bool model_free_command(const char* command) {

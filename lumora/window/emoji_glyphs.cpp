@@ -8,6 +8,8 @@
 //   5. text conversion
 #include "lumora/window/emoji_glyphs.h"
 
+#include "lumora/model/safe_write.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -212,7 +214,10 @@ void free_emoji_bitmap(EmojiBitmap* bitmap) {
 int load_flag_sheet(const char* path) {
     if (!path || !path[0]) return 0;
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path, &w, &h, &channels, 4);
+    FILE* f = fopen_regular_file(path);
+    if (!f) return 0;
+    unsigned char* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
+    std::fclose(f);
     if (!pixels) return 0;
     if (w <= 25 || h <= 25 || w % 26 != 0 || h % 26 != 0) {
         stbi_image_free(pixels);

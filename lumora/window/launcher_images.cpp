@@ -4,6 +4,7 @@
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_players.h"
+#include "lumora/model/safe_write.h"
 #include "lumora/window/paths.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ std::vector<LauncherImageFile> launcher_image_files(const LauncherModel* model) 
 
 bool pad_picture_needs_colour_key(const char* path) {
     unsigned char header[18];
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    FILE* f = path ? fopen_regular_file(path) : nullptr;
     if (!f) return true;
     const bool whole = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);

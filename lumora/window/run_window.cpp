@@ -176,7 +176,7 @@ std::string launcher_window_size_path(const char* config_path) {
 LogicalSize read_launcher_window_size(const std::string& path) {
     const LogicalSize fallback = {kDefaultLogicalWidth, kDefaultLogicalHeight};
     if (path.empty()) return fallback;
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = fopen_regular_file(path.c_str());
     if (!f) return fallback;
     LogicalSize size = {0, 0};
     char line[256];

@@ -1,5 +1,7 @@
 #include "lumora/window/textures.h"
 
+#include "lumora/model/safe_write.h"
+
 #include <SDL3/SDL_opengl.h>
 #include <stb_image.h>
 
@@ -10,7 +12,7 @@
 
 bool read_image_size(const char* path, int* width, int* height) {
     if (!path || !path[0] || !width || !height) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fopen_regular_file(path);
     if (!f) return false;
     int channels = 0;
     const bool ok = stbi_info_from_file(f, width, height, &channels) != 0;
@@ -27,7 +29,7 @@ stbi_uc* decode_capped(const char* path, int max_side, int* width, int* height) 
     if (!path || !path[0]) return nullptr;
     int w = 0, h = 0, channels = 0;
     if (!read_image_size(path, &w, &h) || !texture_size_allowed(w, h, max_side)) return nullptr;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fopen_regular_file(path);
     if (!f) return nullptr;
     stbi_uc* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
     std::fclose(f);

@@ -8,6 +8,7 @@
 
 #include "lumora/overlay/console_palette.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/model/safe_write.h"
 
 #include "imgui_internal.h"
 
@@ -154,9 +155,10 @@ std::vector<ImWchar> excluded_outside(const ImWchar* ranges) {
     return out;
 }
 
+// A regular file only: the font loader would block on a FIFO.
 bool file_opens(const char* path) {
     if (!path || !path[0]) return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fopen_regular_file(path);
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -190,7 +192,7 @@ void apply_launcher_theme(const LauncherTheme& theme, const char* main_font, con
     const float density = ui_scale > 0.0f ? ui_scale : 1.0f;
 
     ImFont* main = nullptr;
-    if (main_font && main_font[0]) {
+    if (file_opens(main_font)) {
         const std::vector<ImWchar> exclude = excluded_outside(kMainRanges);
         ImFontConfig cfg;
         cfg.OversampleH = cfg.OversampleV = 2;

@@ -35,16 +35,22 @@ bool big_action_button(const char* id, const char* label, bool enabled, bool arr
     const ImVec2 end(pos.x + size.x, pos.y + size.y);
     ImDrawList* dl = ImGui::GetWindowDrawList();
 
-    for (int n = 6; n >= 1; --n) {
-        const float grow = 2.0f * float(n);
-        dl->AddRectFilled(ImVec2(pos.x - grow, pos.y - grow), ImVec2(end.x + grow, end.y + grow),
-                          colour(t.accent, float(7 - n) / 6.0f * glow), r + grow);
+    // A button that cannot act has no glow and no bright top, so it never looks ready: only
+    // its dark body, through the disabled alpha.
+    if (enabled) {
+        for (int n = 6; n >= 1; --n) {
+            const float grow = 2.0f * float(n);
+            dl->AddRectFilled(ImVec2(pos.x - grow, pos.y - grow), ImVec2(end.x + grow, end.y + grow),
+                              colour(t.accent, float(7 - n) / 6.0f * glow), r + grow);
+        }
     }
     dl->AddRectFilled(pos, end, colour(t.accent_dark), r);
-    dl->PushClipRect(pos, end, true);
-    const ImU32 top = colour(t.accent), bottom = colour(t.accent_dark);
-    dl->AddRectFilledMultiColor(pos, end, top, top, bottom, bottom);
-    dl->PopClipRect();
+    if (enabled) {
+        dl->PushClipRect(pos, end, true);
+        const ImU32 top = colour(t.accent), bottom = colour(t.accent_dark);
+        dl->AddRectFilledMultiColor(pos, end, top, top, bottom, bottom);
+        dl->PopClipRect();
+    }
     dl->AddRect(pos, end, colour(t.accent, hovered ? 0.9f : 0.5f), r, 0, 1.0f);
     if (focused)
         dl->AddRect(ImVec2(pos.x - 2, pos.y - 2), ImVec2(end.x + 2, end.y + 2), colour(t.focus), r + 2, 0,
@@ -54,10 +60,10 @@ bool big_action_button(const char* id, const char* label, bool enabled, bool arr
     const float w = ImGui::CalcTextSize(text).x + (arrow ? 21.0f : 0.0f);
     const float x0 = pos.x + (size.x - w) * 0.5f;
     const float cy = pos.y + size.y * 0.5f;
-    if (arrow)
-        dl->AddTriangleFilled(ImVec2(x0, cy - 6.05f), ImVec2(x0, cy + 6.05f), ImVec2(x0 + 11.0f, cy),
-                              colour(t.on_accent));
-    dl->AddText(ImVec2(arrow ? x0 + 21.0f : x0, cy - ImGui::GetFontSize() * 0.5f), colour(t.on_accent), text);
+    // The dark label is made for the bright body; on the dark one the muted text reads.
+    const ImU32 ink = colour(enabled ? t.on_accent : t.text_muted);
+    if (arrow) dl->AddTriangleFilled(ImVec2(x0, cy - 6.05f), ImVec2(x0, cy + 6.05f), ImVec2(x0 + 11.0f, cy), ink);
+    dl->AddText(ImVec2(arrow ? x0 + 21.0f : x0, cy - ImGui::GetFontSize() * 0.5f), ink, text);
     if (!enabled) ImGui::EndDisabled();
     return pressed && enabled;
 }

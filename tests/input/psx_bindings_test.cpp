@@ -119,6 +119,14 @@ TEST_F(PsxBindings, CapturedKeysAndPadInputs) {
     set_key_binding(m.get(), 2, 0, SDL_SCANCODE_K);
     EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, 0, 0), SDL_SCANCODE_K);
     EXPECT_STREQ(m->key_label[1][0], "K");
+    // A captured comma as a primary key cannot be written: the old key and label stay.
+    testing::internal::CaptureStderr();
+    set_key_binding_slot(m.get(), 1, kCircle, 0, SDL_SCANCODE_COMMA);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be the primary key of circle"), std::string::npos);
+    EXPECT_STREQ(m->key_label[0][kCircle], "S");
+    set_key_binding_slot(m.get(), 1, kCircle, 1, SDL_SCANCODE_COMMA);
+    EXPECT_STREQ(m->alt_key_label[0][kCircle], ",");
+    set_key_binding_slot(m.get(), 1, kCircle, 1, 515);
 
     const std::string keys = read("keybinds.ini");
     set_key_binding(m.get(), 1, 24, SDL_SCANCODE_K);

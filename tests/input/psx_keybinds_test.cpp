@@ -6,6 +6,7 @@
 #include "input_test_support.h"
 #include "lumora/input/binding_file_io.h"
 
+#include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -178,12 +179,17 @@ TEST_F(PsxKeybindsFile, SlotsAndReset) {
     EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, kCircle, 0), 0);
     EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, kCircle, 1), SDL_SCANCODE_K);
     EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, kCircle, 2), 0);
-    // Codes without a name are written as None; mouse codes by their names.
+    // Codes without a name would be written as None and lost: refused, the old key stays.
+    // Mouse codes are written by their names.
+    testing::internal::CaptureStderr();
     psx_keybinds_set_slot("keybinds.ini", 4, kL3, 0, 300);
     psx_keybinds_set_slot("keybinds.ini", 4, kR3, 0, 517);
     psx_keybinds_set_slot("keybinds.ini", 4, kR3, 1, -3);
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("[psx_keybinds] \"key code 300\" cannot be the primary key of l3"), std::string::npos)
+        << refused;
     std::string text = read("keybinds.ini");
-    EXPECT_NE(text.find("l3        = None\nr3        = Mouse5, None\n"), std::string::npos);
+    EXPECT_NE(text.find("l3        = T\nr3        = Mouse5\n"), std::string::npos) << text;
 
     // Out of range: nothing happens, nothing is written.
     const std::string before = read("keybinds.ini");
@@ -205,6 +211,63 @@ TEST_F(PsxKeybindsFile, SlotsAndReset) {
     EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 4, kR3, 0), 517);
     psx_keybinds_reset_player("keybinds.ini", 4);
     EXPECT_EQ(read("keybinds.ini"), fixture("psx-keybinds-default.ini"));
+}
+
+// SDL names the comma key "," and the keypad's "Keypad ,", and a value's first comma ends
+// its primary key. As secondary keys they are written and read back; as primary keys they
+// are refused with a line, and the old binding stays.
+TEST_F(PsxKeybindsFile, CommaKeysReadBackOrAreRefused) {
+    psx_keybinds_load("keybinds.ini");
+    for (int comma : {int(SDL_SCANCODE_COMMA), int(SDL_SCANCODE_KP_COMMA)}) {
+        SCOPED_TRACE(SDL_GetScancodeName(SDL_Scancode(comma)));
+        EXPECT_FALSE(psx_keybinds_slot_holds(0, comma));
+        EXPECT_TRUE(psx_keybinds_slot_holds(1, comma));
+
+        psx_keybinds_set_slot("keybinds.ini", 0, kR1, 1, comma);
+        psx_keybinds_load("keybinds.ini");
+        EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 0, kR1, 0), SDL_SCANCODE_W);
+        EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 0, kR1, 1), comma);
+        // Also beside no primary key.
+        psx_keybinds_set_slot("keybinds.ini", 1, kL1, 0, 0);
+        psx_keybinds_set_slot("keybinds.ini", 1, kL1, 1, comma);
+        psx_keybinds_load("keybinds.ini");
+        EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, kL1, 0), 0);
+        EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 1, kL1, 1), comma);
+
+        const std::string before = read("keybinds.ini");
+        testing::internal::CaptureStderr();
+        psx_keybinds_set_slot("keybinds.ini", 0, kR2, 0, comma);
+        const std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find("cannot be the primary key of r2"), std::string::npos) << line;
+        EXPECT_NE(line.find("the old binding stays"), std::string::npos) << line;
+        EXPECT_EQ(read("keybinds.ini"), before);
+        EXPECT_EQ(psx_keybinds_get_slot("keybinds.ini", 0, kR2, 0), SDL_SCANCODE_R);
+    }
+}
+
+// Every key either reads back as itself after a load, in either slot, or is refused and
+// changes nothing.
+TEST_F(PsxKeybindsFile, EveryStoredKeyReadsBackAsItself) {
+    psx_keybinds_load("keybinds.ini");
+    testing::internal::CaptureStderr();
+    int refused = 0;
+    for (int slot : {0, 1}) {
+        for (int code = 1; code <= 517; ++code) {
+            const int before = psx_keybinds_get_slot("keybinds.ini", 2, kSquare, slot);
+            const bool holds = psx_keybinds_slot_holds(slot, code);
+            psx_keybinds_set_slot("keybinds.ini", 2, kSquare, slot, code);
+            psx_keybinds_load("keybinds.ini");
+            const int after = psx_keybinds_get_slot("keybinds.ini", 2, kSquare, slot);
+            EXPECT_EQ(after, holds ? code : before) << "slot " << slot << ", code " << code;
+            refused += !holds;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    // The keys SDL has no name for, and the two comma keys as primary keys.
+    EXPECT_GT(refused, 2);
+    EXPECT_LT(refused, 2 * 517);
+    for (int code : {int(SDL_SCANCODE_A), int(SDL_SCANCODE_SPACE), int(SDL_SCANCODE_EQUALS), 513, 517})
+        EXPECT_TRUE(psx_keybinds_slot_holds(0, code) && psx_keybinds_slot_holds(1, code)) << code;
 }
 
 TEST_F(PsxKeybindsFile, UnreadableFileIsLeftAlone) {

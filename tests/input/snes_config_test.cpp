@@ -338,6 +338,12 @@ TEST_F(SnesConfigTest, ControllerProfiles) {
     char tiny[4];
     EXPECT_EQ(snes_controller_profile_read(kGuidA, "Name", tiny, sizeof tiny), 1);
     EXPECT_STREQ(tiny, "Pad");
+    // Found means a non-empty text: a damaged value that begins with a NUL byte is none.
+    write("config.ini", std::string("[Controller.") + kGuidA + "]\nName = " + std::string(1, '\0') + "Pad\n");
+    char value[64] = "old";
+    EXPECT_EQ(snes_controller_profile_read(kGuidA, "Name", value, sizeof value), 0);
+    EXPECT_STREQ(value, "");
+    EXPECT_EQ(snes_has_controller_profile(m.get(), 1), 0);
     // A GUID that could never find its own header again is refused.
     on_pad(m.get(), 1, "ab]cd");
     const std::string text = read("config.ini");

@@ -83,7 +83,7 @@ TEST_F(LauncherProgram, ANewUserPicksTheRomInTheBuiltInBrowserAndPlays) {
     std::optional<StagehostRecord> record = read_stagehost_record(record_path());
     ASSERT_TRUE(record) << r.err;
     EXPECT_EQ(value_of(record->argv, "--rom"), rom.string());
-    EXPECT_EQ(value_of(record->argv, "--player-name"), "Mira");
+    EXPECT_EQ(value_of(record->argv, "--player-name"), "Mira") << r.err;
     const std::string saved = read_file(mods_ini());
     EXPECT_NE(saved.find("\nplayer_name=Mira\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nrom_path=" + rom.string() + "\n"), std::string::npos) << saved;

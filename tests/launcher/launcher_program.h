@@ -33,6 +33,14 @@ protected:
     ProcessResult start(std::map<std::string, std::optional<std::string>> env) {
         ProcessOptions options;
         options.env = std::move(env);
+#ifdef ZVN_LSAN_SUPPRESSIONS
+        // The address sanitizer build: the leak check at exit takes the suppressions of
+        // the software OpenGL driver's state. They need whole allocation stacks (the slow
+        // unwinder), which deadlocks on the JIT of Mesa's default driver: softpipe then.
+        options.env.emplace("LSAN_OPTIONS", std::string("suppressions=") + ZVN_LSAN_SUPPRESSIONS);
+        options.env.emplace("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0");
+        options.env.emplace("GALLIUM_DRIVER", "softpipe");
+#endif
         options.cwd = tmp.str();
         options.timeout_seconds = 90;
         return run_process({launcher.string()}, options);

@@ -2,6 +2,7 @@
 
 #include "lumora/model/checksums.h"
 #include "lumora/model/file_helpers.h"
+#include "lumora/model/setup_wizard.h"
 #include "model_test_support.h"
 
 #include <gtest/gtest.h>
@@ -265,17 +266,62 @@ TEST_F(ContentIdentificationTest, HostIdentifiesWhatMatchesNothing) {
                   rom_sha1_ + ").");
 }
 
-TEST_F(ContentIdentificationTest, LargeFilesAreRefusedWithoutReading) {
+// A file above the limit the game's launch check also applies is refused unread, says why,
+// and cannot be played: also in a build without digests, where nothing else would stop it.
+TEST_F(ContentIdentificationTest, FilesAboveTheRomLimitAreTooLargeAndCannotPlay) {
     const std::string path = path_of("huge.nds");
     int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t(kContentReadMax) + 1), 0);  // sparse: nothing is written
+    ASSERT_EQ(::ftruncate(fd, off_t(2) << 30), 0);  // 2 GiB, sparse: nothing is written
     ::close(fd);
-    auto m = select(path);
+    EXPECT_EQ(kContentReadMax, uint64_t(512) << 20);
+    for (bool with_digest : {false, true}) {
+        SCOPED_TRACE(with_digest ? "with a digest" : "without a digest");
+        host_.accepted_sha1 = with_digest ? accepted_sha1_ : nullptr;
+        host_.accepted_sha1_count = with_digest ? 1 : 0;
+        auto m = select(path);
+        EXPECT_EQ(m->content_verdict, kVerdictUnreadable);
+        EXPECT_TRUE(m->content_too_large);
+        EXPECT_STREQ(m->content_note, "This file is too large to be the supported ROM (over 512 MiB).");
+        EXPECT_STREQ(m->content_size_text, "2048.00 MB (16384 Mbit)");
+        EXPECT_STREQ(m->content_sha1, "");
+        char status[64];
+        model_rom_status_text(m.get(), status, sizeof status);
+        EXPECT_STREQ(status, "ROM too large");
+        EXPECT_EQ(model_can_play(m.get()), 0);
+
+        // The next selection forgets it.
+        model_select_content(m.get(), make_file("rom.nds", rom_).c_str());
+        EXPECT_FALSE(m->content_too_large);
+        EXPECT_EQ(model_can_play(m.get()), 1);
+    }
+    // Unreadable for any other reason is no game either, with or without digests.
+    host_.accepted_sha1 = nullptr;
+    host_.accepted_sha1_count = 0;
+    auto m = select(make_file("empty.nds", ""));
     EXPECT_EQ(m->content_verdict, kVerdictUnreadable);
-    EXPECT_STREQ(m->content_note, "This file could not be read.");
-    EXPECT_STREQ(m->content_size_text, "1024.00 MB (8192 Mbit)");
-    EXPECT_STREQ(m->content_sha1, "");
+    EXPECT_FALSE(m->content_too_large);
+    EXPECT_EQ(model_can_play(m.get()), 0);
+}
+
+// A named pipe, a device or a link to nothing picked as the ROM answers at once: the
+// pipe is never opened (it would wait for a writer), the device never read.
+TEST_F(ContentIdentificationTest, FilesThatAreNotRegularAreNeverRead) {
+    ::alarm(20);
+    for (testing_support::SpecialFile kind : testing_support::kSpecialFiles) {
+        SCOPED_TRACE(testing_support::special_file_name(kind));
+        const std::string path = path_of(std::string("special-") + testing_support::special_file_name(kind));
+        testing_support::make_special_file(path, kind);
+        auto m = select(path);
+        EXPECT_TRUE(m->content_selected);
+        EXPECT_EQ(m->content_verdict, kVerdictUnreadable);
+        EXPECT_STREQ(m->content_note, kind == testing_support::SpecialFile::DanglingLink
+                                          ? "This file could not be opened. It may have been moved or deleted."
+                                          : "This file could not be read.");
+        EXPECT_STREQ(m->content_size_text, "--");
+        EXPECT_EQ(model_can_play(m.get()), 0);
+    }
+    ::alarm(0);
 }
 
 TEST_F(ContentIdentificationTest, SelectionResetsWhatTheLastOneComputed) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -258,6 +261,109 @@ TEST(SafeWrite, FailuresLeaveTheOldFileIntact) {
     EXPECT_EQ(file_count(dir.path()), 2u);  // the folder and the long-named file
 }
 
+// The refusals of the safe-write helper, as lines of failures (empty when all hold), so that
+// a child process that dropped its rights can run them too.
+std::string safe_write_refusals(const fs::path& dir) {
+    std::string failures;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) failures += what + "\n";
+    };
+    std::string err;
+    // A file its user marked read-only stays as it is.
+    write_file(dir / "readonly.ini", "old");
+    ::chmod((dir / "readonly.ini").c_str(), 0444);
+    check(!safe_write_file((dir / "readonly.ini").string(), "new", &err), "a 0444 file was replaced");
+    check(err == (dir / "readonly.ini").string() + " is read-only", "0444 text: " + err);
+    check(read_file(dir / "readonly.ini") == "old", "0444 content changed");
+
+    // A link to a file that does not exist yet: the file is made where the link points,
+    // the link stays. Relative links count from the link's folder, chains are followed.
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/made.ini", dir / "dangling.ini");
+    check(safe_write_file((dir / "dangling.ini").string(), "new", &err), "dangling link: " + err);
+    check(fs::is_symlink(dir / "dangling.ini"), "the dangling link was replaced");
+    check(fs::exists(dir / "real/made.ini") && read_file(dir / "real/made.ini") == "new", "no file behind the link");
+    fs::create_symlink(dir / "chain-b.ini", dir / "chain-a.ini");
+    fs::create_symlink(dir / "real/chained.ini", dir / "chain-b.ini");
+    check(safe_write_file((dir / "chain-a.ini").string(), "chained", &err), "link chain: " + err);
+    check(fs::is_symlink(dir / "chain-a.ini") && fs::is_symlink(dir / "chain-b.ini"), "a chained link was replaced");
+    check(fs::exists(dir / "real/chained.ini") && read_file(dir / "real/chained.ini") == "chained",
+          "no file at the chain's end");
+
+    // A loop of links is refused and left alone.
+    fs::create_symlink(dir / "loop-b.ini", dir / "loop-a.ini");
+    fs::create_symlink(dir / "loop-a.ini", dir / "loop-b.ini");
+    check(!safe_write_file((dir / "loop-a.ini").string(), "new", &err), "a link loop was written");
+    check(err.find("Too many levels of symbolic links") != std::string::npos, "loop text: " + err);
+    check(fs::is_symlink(dir / "loop-a.ini") && fs::is_symlink(dir / "loop-b.ini"), "the loop was replaced");
+
+    // A device or a FIFO is never replaced by a file.
+    fs::create_symlink("/dev/null", dir / "null.ini");
+    check(!safe_write_file((dir / "null.ini").string(), "new", &err), "a link to /dev/null was written");
+    check(err == "/dev/null is not a regular file", "device text: " + err);
+    check(fs::is_character_file("/dev/null"), "/dev/null was replaced");
+    ::mkfifo((dir / "fifo.ini").c_str(), 0644);
+    check(!safe_write_file((dir / "fifo.ini").string(), "new", &err), "a FIFO was replaced");
+    check(fs::is_fifo(dir / "fifo.ini"), "the FIFO is gone");
+
+    for (auto& e : fs::directory_iterator(dir))
+        check(e.path().filename().string()[0] != '.', "a temporary file was left: " + e.path().string());
+    for (auto& e : fs::directory_iterator(dir / "real"))
+        check(e.path().filename().string()[0] != '.', "a temporary file was left: " + e.path().string());
+    return failures;
+}
+
+TEST(SafeWrite, RefusesReadOnlyAndSpecialTargetsAndWritesThroughDanglingLinks) {
+    TempDir dir;
+    EXPECT_EQ(safe_write_refusals(dir.path()), "");
+}
+
+// The same table as an ordinary user: run as root, a child drops to uid 65534 first. A
+// file of another user, which the folder's rights alone would let it replace, is refused.
+TEST(SafeWrite, RefusalsHoldForAnOrdinaryUser) {
+    TempDir dir;
+    const fs::path folder = dir / "user";
+    fs::create_directory(folder);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(safe_write_refusals(folder), "");
+        return;
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0777);
+    write_file(folder / "roots.ini", "old");
+    ::chmod((folder / "roots.ini").c_str(), 0644);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string failures;
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            failures = "could not drop to uid 65534\n";
+        } else {
+            std::string err;
+            if (safe_write_file((folder / "roots.ini").string(), "new", &err) ||
+                err != (folder / "roots.ini").string() + " is read-only")
+                failures += "another user's file: " + err + "\n";
+            fs::create_directory(folder / "table");
+            failures += safe_write_refusals(folder / "table");
+        }
+        ssize_t written = ::write(out[1], failures.data(), failures.size());
+        ::_exit(written == ssize_t(failures.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string failures;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) failures.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(read_file(folder / "roots.ini"), "old");
+}
+
 TEST(ReadFileChecked, OnlyAMissingFileIsMissing) {
     TempDir dir;
     std::string out, err;
@@ -272,4 +378,58 @@ TEST(ReadFileChecked, OnlyAMissingFileIsMissing) {
     EXPECT_NE(err.find("folder"), std::string::npos) << err;
     write_file(dir / "file", "x");
     EXPECT_EQ(read_file_checked((dir / "file/below").string(), out, 100, &err), ReadResult::Failed);
+}
+
+// Every reader refuses what is not a regular file, at once: a named pipe would otherwise
+// wait for a writer for ever, a device would never end. The alarm turns a block into a
+// failure instead of a hung test.
+TEST(RegularFilesOnly, EveryReaderRefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    ::alarm(20);
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(special_file_name(kind));
+        const fs::path path = dir / special_file_name(kind);
+        make_special_file(path, kind);
+        const bool dangling = kind == SpecialFile::DanglingLink;
+
+        ReadResult result = ReadResult::Ok;
+        std::string error;
+        EXPECT_EQ(open_regular_file(path.c_str(), &result, &error), -1);
+        EXPECT_EQ(result, dangling ? ReadResult::Missing : ReadResult::Failed);
+        if (!dangling) {
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        }
+        if (kind == SpecialFile::Fifo || kind == SpecialFile::Device) {
+            EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+        }
+        EXPECT_EQ(fopen_regular_file(path.c_str()), nullptr);
+
+        std::string text = "old";
+        EXPECT_EQ(read_file_checked(path.string(), text, 100, &error), result);
+        EXPECT_TRUE(text.empty());
+        EXPECT_FALSE(file_opens_for_reading(path.c_str()));
+        uint8_t* data = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(read_whole_file(path.c_str(), &data, &size), 0);
+        EXPECT_EQ(data, nullptr);
+        char line[1024] = "kept";
+        EXPECT_EQ(read_first_line(path.c_str(), line), 0);
+        EXPECT_STREQ(line, "kept");
+        EXPECT_FALSE(copy_file(path.c_str(), (dir / "copy").c_str()));
+        EXPECT_FALSE(fs::exists(dir / "copy"));
+        EXPECT_TRUE(is_special_file(path, kind));
+    }
+    ::alarm(0);
+
+    // A regular file behind a link reads as usual, and its descriptor blocks again.
+    write_file(dir / "real", "abc");
+    fs::create_symlink(dir / "real", dir / "link");
+    int fd = open_regular_file((dir / "link").c_str());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+    std::string text;
+    EXPECT_EQ(read_file_checked((dir / "link").string(), text, 100), ReadResult::Ok);
+    EXPECT_EQ(text, "abc");
 }

@@ -166,8 +166,8 @@ TEST_F(ModelInitTest, DsHost) {
     model_write_back(nullptr, &out);
 }
 
-// A new user: nothing in the data folder, nothing remembered. The shell offers its
-// Zelvane.nds all the same; the window says that no ROM is loaded.
+// A new user: nothing in the data folder, nothing remembered. The shell offers no ROM;
+// the window says that no ROM is loaded.
 TEST_F(ModelInitTest, ANewUserWithoutARomSeesNoRomLoaded) {
     DsShell shell;
     fill_ds_shell(shell);

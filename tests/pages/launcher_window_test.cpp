@@ -115,6 +115,10 @@ TEST(FooterRules, ButtonsAndPlayState) {
     m->view = kViewDashboard;
     EXPECT_TRUE(footer_shows_play(m.get()));
     EXPECT_TRUE(play_button_enabled(m.get()));
+    EXPECT_FALSE(footer_shows_skip_launcher(m.get()));
+    m->saves_runtime_config = true;
+    EXPECT_TRUE(footer_shows_skip_launcher(m.get()));
+    EXPECT_FALSE(footer_shows_skip_launcher(nullptr));
 }
 
 TEST(FooterRules, TheFirstReasonThatApplies) {
@@ -212,8 +216,9 @@ TEST_F(WindowFrames, DashboardLayoutAndPlay) {
     const RecordedItem* play = imgui_recorder_find("##play");
     const RecordedItem* settings = imgui_recorder_find("Settings");
     const RecordedItem* mods = imgui_recorder_find("Mods");
-    const RecordedItem* skip = imgui_recorder_find("Skip launcher on boot");
-    ASSERT_TRUE(play && settings && mods && skip);
+    // The DS keeps no skip-launcher value: no checkbox that would store nothing.
+    EXPECT_FALSE(imgui_recorder_find("Skip launcher on boot"));
+    ASSERT_TRUE(play && settings && mods);
     const float right = 1100.0f - ImGui::GetStyle().WindowPadding.x;
     // PLAY is 210 x 46, flush with the right edge; the header row ends there too.
     EXPECT_FLOAT_EQ(play->rect.GetWidth(), 210.0f);
@@ -224,7 +229,12 @@ TEST_F(WindowFrames, DashboardLayoutAndPlay) {
     EXPECT_FLOAT_EQ(mods->rect.Min.y, ImGui::GetStyle().WindowPadding.y + 6.0f);
     // The footer row: PLAY's top lies 23.75 px under the footer, inside the window.
     EXPECT_LT(play->rect.Max.y, 880.0f);
-    EXPECT_FLOAT_EQ(skip->rect.GetCenter().y, play->rect.GetCenter().y);
+    // A host that keeps it in its runtime config shows it, level with PLAY.
+    model->saves_runtime_config = true;
+    frame();
+    const RecordedItem* skip = imgui_recorder_find("Skip launcher on boot");
+    ASSERT_TRUE(skip);
+    EXPECT_FLOAT_EQ(skip->rect.GetCenter().y, imgui_recorder_find("##play")->rect.GetCenter().y);
 
     click("##play");
     EXPECT_EQ(model->action, kActionPlay);
@@ -251,6 +261,7 @@ TEST_F(WindowFrames, HeaderButtonsSwitchViews) {
 }
 
 TEST_F(WindowFrames, ModalsFollowTheirFlags) {
+    model->saves_runtime_config = true;
     frame();
     click("Skip launcher on boot");
     EXPECT_TRUE(model->skip_launcher_confirm_open);

@@ -236,3 +236,51 @@ TEST_F(IdentityName, ANameTypedThereReachesModsIni) {
     const std::string saved = testing_support::read_file(ds.settings.settings_path);
     EXPECT_NE(saved.find("\nplayer_name=Mira\n"), std::string::npos) << saved;
 }
+
+// The field takes what a name may hold and no more, and says what that is while its text
+// is a name the game would drop.
+TEST_F(IdentityName, TheFieldCutsAtTenCharactersAndSaysWhatANameMayHold) {
+    pages_test::DsShellModel ds(root_.path(), "");
+    LauncherModel* m = ds.model.get();
+    PageHarness page;
+    page.capture_text(true);
+    page.draw_launcher(m);
+    page.step(2);
+    EXPECT_FALSE(page.drew_text(kIdentityNameHint));
+
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"Samus Aran of Zebes", "Samus Aran", false},   // 19 characters: the first ten
+        {"Mira-7", "Mira-7", false},
+        {"Ridley ", "Ridley ", true},                     // a space at the end
+        {"\xC3\x89lise", "\xC3\x89lise", true},           // another script
+        {"\xE3\x83\x9F\xE3\x83\xA9\xE3\x83\xBC\xE3\x83\x8A", "\xE3\x83\x9F\xE3\x83\xA9\xE3\x83\xBC", true},
+        {"a<b>", "a<b>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        ASSERT_TRUE(page.click("##identity_name"));
+        page.press(ImGuiMod_Ctrl | ImGuiKey_A);
+        page.press(ImGuiKey_Delete);
+        page.type(c.typed);
+        page.step(2);
+        EXPECT_STREQ(m->settings.player_name, c.kept);
+        EXPECT_EQ(page.drew_text(kIdentityNameHint), c.hint);
+    }
+    // An empty name is the console's default: no word.
+    page.press(ImGuiMod_Ctrl | ImGuiKey_A);
+    page.press(ImGuiKey_Delete);
+    page.step(2);
+    EXPECT_STREQ(m->settings.player_name, "");
+    EXPECT_FALSE(page.drew_text(kIdentityNameHint));
+
+    // A longer text from elsewhere is cut at a character's start.
+    char name[64] = "abcdefghi\xC3\x89xyz";
+    EXPECT_TRUE(cut_identity_name(name, sizeof name));
+    EXPECT_STREQ(name, "abcdefghi");
+    EXPECT_FALSE(cut_identity_name(name, sizeof name));
+}

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace testing_support;
@@ -154,25 +155,56 @@ TEST_F(BiosCheck, DescribesFixtureFolders) {
     }
 }
 
-TEST_F(BiosCheck, EmptySelectionNamesTheDumpsTheLaunchWillUse) {
+// No BIOS chosen: the default folder's dumps are judged as a chosen folder's are. Only
+// dumps that pass are used; otherwise FreeBIOS, and the status says why.
+TEST_F(BiosCheck, EmptySelectionSaysWhetherTheDefaultFolderIsUsedAndWhy) {
     MeridoLauncherCBiosStatus status = describe("");
     EXPECT_EQ(status.ok, 1);
     EXPECT_EQ(status.refuse, 0);
     EXPECT_STREQ(status.text, kFreeBios);
 
-    fs::path folder = dir / "bios";
-    copy_fixture(folder, "biosnds9.rom");
-    copy_fixture(folder, "biosnds7.rom");
+    const fs::path folder = dir / "bios";
     set_default_bios_folder(folder);
-    EXPECT_STREQ(describe("").text, kFreeBios);  // two of three: the launch uses FreeBIOS
-
-    write_file(folder / "firmware.bin", "not even the right size");
-    EXPECT_TRUE(bios_folder_has_dumps(folder));
-    status = describe("");
-    EXPECT_EQ(status.ok, 1);
-    EXPECT_EQ(status.refuse, 0);
-    EXPECT_STREQ(status.text,
-                 "Using biosnds9.rom, biosnds7.rom and firmware.bin from the default BIOS folder (not verified).");
+    EXPECT_STREQ(describe("").text, kFreeBios);  // no folder yet
+    const std::string free_bios = "Using built-in FreeBIOS + generated firmware: ";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string text;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"two of three", [&] { copy_fixture(folder, "biosnds9.rom"); copy_fixture(folder, "biosnds7.rom"); },
+         free_bios + "the default BIOS folder lacks 1 of the three dumps.", false},
+        {"100, 100 and 1,000 bytes",
+         [&] {
+             write_file(folder / "biosnds9.rom", std::string(100, 'a'));
+             write_file(folder / "biosnds7.rom", std::string(100, 'b'));
+             write_file(folder / "firmware.bin", std::string(1000, 'c'));
+         },
+         free_bios + "3 dump(s) in the default BIOS folder have the wrong size.", false},
+        {"right sizes, wrong bytes",
+         [&] {
+             write_file(folder / "biosnds9.rom", std::string(4096, 'a'));
+             write_file(folder / "biosnds7.rom", std::string(16384, 'b'));
+             write_file(folder / "firmware.bin", std::string(262144, 'c'));
+         },
+         free_bios + "3 dump(s) in the default BIOS folder fail SHA-1 verification.", false},
+        {"one named pipe", [&] { copy_all(folder); fs::remove(folder / "firmware.bin");
+                                  make_special_file(folder / "firmware.bin", SpecialFile::Fifo); },
+         free_bios + "1 dump(s) in the default BIOS folder have the wrong size.", false},
+        {"the retail dumps", [&] { fs::remove(folder / "firmware.bin"); copy_all(folder); },
+         "Using the retail BIOS + firmware dumps in the default BIOS folder (SHA-1 ok).", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        status = describe("");
+        EXPECT_EQ(status.ok, 1);
+        EXPECT_EQ(status.refuse, 0);
+        EXPECT_EQ(status.text, c.text);
+        EXPECT_EQ(bios_folder_dumps_usable(folder), c.usable);
+    }
     EXPECT_EQ(describe_bios_folder(nullptr, nullptr), 0);
     EXPECT_EQ(describe_bios_folder(nullptr, &status), 1);
     EXPECT_EQ(status.ok, 1);

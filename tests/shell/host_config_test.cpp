@@ -99,7 +99,7 @@ TEST(DsHostConfig, AcceptsTheFixtureRomDigest) {
 TEST(DsHostConfig, TellsTheBiosStatusItsDefaultFolder) {
     TempDir dir;
     fs::path folder = dir / "bios";
-    for (const BiosDump& dump : kBiosDumps) write_file(folder / dump.file_name, "x");
+    for (const BiosDump& dump : kBiosDumps) write_file(folder / dump.file_name, std::string(dump.size, 'x'));
     LauncherModSettings settings;
     settings.default_bios_folder = folder;
     MeridoLauncherCHostConfig config;

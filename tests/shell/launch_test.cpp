@@ -25,7 +25,13 @@ const char kCannotOpen[] = "The selected ROM could not be found or opened.\n\nPl
 const char kMismatch[] =
     "The selected ROM does not match the supported USA revision 0 dump (KQZT0).\n\nThe selected ROM has an "
     "unexpected SHA-1.";
-const char kIncomplete[] = "The release is incomplete: stagehost or game.toml is missing.\n";
+const char kTooLarge[] =
+    "The selected ROM does not match the supported USA revision 0 dump (KQZT0).\n\nThe selected file is too large "
+    "to be that ROM (over 512 MiB).";
+// The release folder is named, so the user knows where the runtime belongs.
+std::string incomplete_text(const fs::path& release) {
+    return "The release is incomplete: stagehost or game.toml is missing in " + release.string() + ".";
+}
 
 StagehostInputs base_inputs() {
     StagehostInputs in;
@@ -284,6 +290,9 @@ TEST(RomCheck, ReadsTheWholeFileAgainstTheDigest) {
     write_file(dir / "file", "x");
     fs::create_directories(dir / "folder.nds");
     fs::copy_file(fixture_rom(), dir / "Zelvane.nds");
+    make_special_file(dir / "fifo.nds", SpecialFile::Fifo);
+    make_special_file(dir / "device.nds", SpecialFile::Device);
+    make_special_file(dir / "dangling.nds", SpecialFile::DanglingLink);
 
     struct Case {
         const char* name;
@@ -296,7 +305,10 @@ TEST(RomCheck, ReadsTheWholeFileAgainstTheDigest) {
         {"missing", dir / "missing.nds", RomCheck::CannotOpen},
         {"below a file", dir / "file/x.nds", RomCheck::CannotOpen},
         {"empty file", dir / "empty.nds", RomCheck::Mismatch},
-        {"folder", dir / "folder.nds", RomCheck::Mismatch},
+        {"folder", dir / "folder.nds", RomCheck::CannotOpen},
+        {"named pipe", dir / "fifo.nds", RomCheck::CannotOpen},
+        {"device", dir / "device.nds", RomCheck::CannotOpen},
+        {"dangling link", dir / "dangling.nds", RomCheck::CannotOpen},
         {"other bytes", dir / "other.nds", RomCheck::Mismatch},
         {"the dump", dir / "Zelvane.nds", RomCheck::Match},
     };
@@ -319,13 +331,16 @@ TEST(RomCheck, FilesAboveTheCapAreRefusedUnread) {
     sha1(reinterpret_cast<const uint8_t*>("0123456789"), 10, digest);
     hex_digest(digest, text);
     EXPECT_EQ(check_rom((dir / "small.nds").c_str(), text, 10), RomCheck::Match);
-    EXPECT_EQ(check_rom((dir / "small.nds").c_str(), text, 9), RomCheck::Mismatch);
+    EXPECT_EQ(check_rom((dir / "small.nds").c_str(), text, 9), RomCheck::TooLarge);
 
     // A sparse file one byte above 512 MiB costs nothing to make and must not be read.
     fs::path big = dir / "big.nds";
     write_file(big, "");
     fs::resize_file(big, kRomSizeMax + 1);
-    EXPECT_EQ(check_rom(big.c_str(), text), RomCheck::Mismatch);
+    EXPECT_EQ(check_rom(big.c_str(), text), RomCheck::TooLarge);
+    EXPECT_EQ(check_rom(big.c_str(), ""), RomCheck::TooLarge);  // not "an unexpected SHA-1" without a digest
+    // The launcher window refuses by the same limit.
+    EXPECT_EQ(kRomSizeMax, kContentReadMax);
 }
 
 TEST(RomCheck, WithoutADigestOnlyTheComparisonIsSkipped) {
@@ -462,7 +477,7 @@ TEST_F(Launch, FailuresAreShownWithTheirTextsAndNothingStarts) {
         {"missing", (tmp / "gone.nds").string(), kCannotOpen},
         {"empty", (tmp / "empty.nds").string(), kMismatch},
         {"wrong SHA-1", (tmp / "wrong.nds").string(), kMismatch},
-        {"above 512 MiB", big.string(), kMismatch},
+        {"above 512 MiB", big.string(), kTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,15 +490,17 @@ TEST_F(Launch, FailuresAreShownWithTheirTextsAndNothingStarts) {
         EXPECT_EQ(starts[0], (std::vector<std::string>{"zenity", "--error", "--text", c.text}));
     }
 
-    // A missing release file is printed, not shown.
+    // A missing release file is shown too, naming the folder where it belongs.
+    const std::string incomplete = incomplete_text(release);
     for (const char* file : {"game.toml", "stagehost"}) {
         SCOPED_TRACE(file);
         fs::remove(dialog_log());
         fs::rename(release / file, tmp / file);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(launch(rom.c_str()));
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), kIncomplete);
-        EXPECT_TRUE(read_dialog_log(dialog_log()).empty());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), incomplete + "\n");
+        EXPECT_EQ(read_dialog_log(dialog_log()),
+                  (std::vector<std::vector<std::string>>{{"zenity", "--error", "--text", incomplete}}));
         fs::rename(tmp / file, release / file);
     }
     // game.toml as a folder is not a release file either.
@@ -491,7 +508,7 @@ TEST_F(Launch, FailuresAreShownWithTheirTextsAndNothingStarts) {
     fs::create_directories(release / "game.toml");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(launch(rom.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kIncomplete);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), incomplete + "\n");
     EXPECT_FALSE(fs::exists(record_path()));
 }
 
@@ -545,8 +562,31 @@ TEST_F(Launch, BiosModeFollowsTheDumpsOrTheChosenFolder) {
     EXPECT_TRUE(has(record->argv, "--freebios"));
     EXPECT_TRUE(has(record->argv, "--generated-firmware"));
 
-    // All three present (only their names count): retail.
-    write_file(data / "bios/firmware.bin", "short");
+    // All three names present, but not the dumps: judged as a chosen folder is, so FreeBIOS.
+    for (const auto& [name, sizes] : std::vector<std::pair<const char*, std::vector<size_t>>>{
+             {"a short firmware", {4096, 16384, 5}}, {"100, 100 and 1,000 bytes", {100, 100, 1000}}}) {
+        SCOPED_TRACE(name);
+        write_file(data / "bios/biosnds9.rom", std::string(sizes[0], '9'));
+        write_file(data / "bios/biosnds7.rom", std::string(sizes[1], '7'));
+        write_file(data / "bios/firmware.bin", std::string(sizes[2], 'f'));
+        fs::remove(record_path());
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(launch(rom.c_str()));
+        // The user hears why the dumps are not used.
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("[launcher] Using built-in FreeBIOS + generated firmware: "), std::string::npos) << said;
+        record = read_stagehost_record(record_path());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv[1], (data / "bios").string());
+        EXPECT_TRUE(has(record->argv, "--freebios"));
+        EXPECT_TRUE(has(record->argv, "--generated-firmware"));
+        EXPECT_EQ(value_of(record->argv, "--firmware-state-path"),
+                  (mods_ini().parent_path() / "firmware-generated.bin").string());
+    }
+
+    // The dumps themselves: retail.
+    for (const char* name : {"biosnds9.rom", "biosnds7.rom", "firmware.bin"})
+        fs::copy_file(fixture_bios() / name, data / "bios" / name, fs::copy_options::overwrite_existing);
     fs::remove(record_path());
     ASSERT_TRUE(launch(rom.c_str()));
     record = read_stagehost_record(record_path());
@@ -576,6 +616,8 @@ TEST_F(Launch, CreatesTheDefaultBiosFolderForGeneratedFirmware) {
 
 TEST_F(Launch, SpawnFailuresAreReportedAndTheRendererPutBack) {
     env.set("NDS_3D_RENDERER", "soft");
+    use_dialog_programs();
+    const std::string runtime = (release / "stagehost").string();
 
     // A stagehost that cannot be executed.
     fs::remove(release / "stagehost");
@@ -583,7 +625,11 @@ TEST_F(Launch, SpawnFailuresAreReportedAndTheRendererPutBack) {
     fs::permissions(release / "stagehost", fs::perms::owner_read | fs::perms::owner_write);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(launch(rom.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "posix_spawn failed: Permission denied\n");
+    const std::string denied =
+        "The game runtime " + runtime + " could not be started: posix_spawn failed: Permission denied";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), denied + "\n");
+    EXPECT_EQ(read_dialog_log(dialog_log()),
+              (std::vector<std::vector<std::string>>{{"zenity", "--error", "--text", denied}}));
     EXPECT_STREQ(std::getenv("NDS_3D_RENDERER"), "soft");
 
     // A data folder that does not exist (retail BIOS, so nothing creates it).
@@ -593,7 +639,8 @@ TEST_F(Launch, SpawnFailuresAreReportedAndTheRendererPutBack) {
     settings.bios_path = data.string();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(launch(rom.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "posix_spawn failed: No such file or directory\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The game runtime " + runtime + " could not be started: posix_spawn failed: No such file or directory\n");
     EXPECT_STREQ(std::getenv("NDS_3D_RENDERER"), "soft");
     EXPECT_FALSE(fs::exists(record_path()));
 }

@@ -1,3 +1,4 @@
+#include "shell/launch.h"
 #include "shell/mod_settings.h"
 #include "support/test_helpers.h"
 
@@ -55,6 +56,42 @@ std::vector<std::string> folder_entries(const fs::path& dir) {
 }
 
 }  // namespace
+
+// A mods.ini saved by a Windows editor: the same settings, every line ending in CR LF. It
+// reads to the same record, so the same stagehost arguments, and the next save writes LF.
+TEST(ModSettingsFile, ACrlfFileReadsAsItsLfTwin) {
+    TempDir dir;
+    LauncherModSettings mine = settings_at(dir / "mine.ini");
+    mine.volume = 40;
+    mine.player_name = "Mira";
+    mine.renderer_type = "soft";
+    mine.widescreen_mode = "fixed-16-9";
+    mine.hd_rendering = false;
+    mine.mouse_sensitivity = 45;
+    mine.keyboard_bindings[0] = 26;
+    mine.action_keys[0] = "Up";
+    mine.action_pads[4] = "Pad X";
+    mine.rom_path = "/roms/Zelvane.nds";
+    mine.bios_path = "/bios";
+    const std::string lf = save_and_read(mine);
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_NE(crlf, lf);
+
+    LauncherModSettings from_lf = load_text(dir, lf);
+    LauncherModSettings from_crlf = load_text(dir, crlf);
+    EXPECT_EQ(from_crlf.volume, 40);
+    EXPECT_EQ(from_crlf.player_name, "Mira");
+    EXPECT_EQ(from_crlf.action_keys[0], "Up");
+    StagehostInputs in;
+    in.executable_folder = "/opt/zelvane";
+    in.data_folder = "/srv/data";
+    in.rom_path = "/roms/Zelvane.nds";
+    in.bios_folder = "/bios";
+    in.widescreen = true;
+    EXPECT_EQ(stagehost_arguments(in, from_crlf), stagehost_arguments(in, from_lf));
+    EXPECT_EQ(save_and_read(from_crlf), lf);
+}
 
 TEST(ModSettingsFile, DefaultsSaveAsTheGoldenFile) {
     TempDir dir;
@@ -207,7 +244,9 @@ TEST(ModSettingsFile, AcceptsOnlyValidValues) {
         {"volume=\n", "volume", "0"},
         {"volume=101\n", "volume", "100"},
         {"volume=-1\n", "volume", "100"},
-        {"volume=50\r\n", "volume", "100"},  // the CR stays part of the value
+        {"volume=50\r\n", "volume", "50"},  // a CR before the line feed ends the line
+        {"volume=50\r\r\n", "volume", "100"},  // only one
+        {"volume=50\rvolume=60\n", "volume", "100"},  // a lone CR is part of the value
         {"volume=99999999999999999999\n", "volume", "100"},
         {"volume=5\nvolume=7\n", "volume", "7"},
         {"Volume=5\n", "volume", "100"},
@@ -278,16 +317,22 @@ TEST(ModSettingsFile, SaveFailuresReportAndKeepTheOldFile) {
     write_file(dir / "plain-file", "x");
     LauncherModSettings under_file = settings_at(dir / "plain-file" / "mods.ini");
     EXPECT_FALSE(save_launcher_settings(&under_file));
-    EXPECT_EQ(under_file.error_text.rfind("Could not create launcher settings directory: ", 0), 0u)
+    EXPECT_EQ(under_file.error_text.rfind("Could not create launcher settings directory " +
+                                              (dir / "plain-file").string() + ": ",
+                                          0),
+              0u)
         << under_file.error_text;
 
     fs::create_directories(dir / "folder.ini" / "inside");
     LauncherModSettings onto_folder = settings_at(dir / "folder.ini");
     EXPECT_FALSE(save_launcher_settings(&onto_folder));
-    EXPECT_EQ(onto_folder.error_text, "Could not write launcher mod settings.");
+    // Each text names the file and why it failed.
+    const std::string onto_folder_text =
+        "Could not write launcher mod settings: " + (dir / "folder.ini").string() + " is a folder";
+    EXPECT_EQ(onto_folder.error_text, onto_folder_text);
     EXPECT_TRUE(fs::is_directory(dir / "folder.ini" / "inside"));
     EXPECT_EQ(commit_launcher_settings(&onto_folder, "/game.nds"), 0);
-    EXPECT_STREQ(get_settings_error(&onto_folder), "Could not write launcher mod settings.");
+    EXPECT_EQ(get_settings_error(&onto_folder), onto_folder_text);
 
     // A later good save clears the error.
     onto_folder.settings_path = dir / "good.ini";

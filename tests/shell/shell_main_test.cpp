@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_support;
@@ -199,8 +201,6 @@ TEST_F(StartUp, SettingsPathRules) {
         {"/x", "/h", "/x/ZelvaneMerido/mods.ini"},
         {"", "/h", "/h/.config/ZelvaneMerido/mods.ini"},  // empty falls through
         {std::nullopt, "/h", "/h/.config/ZelvaneMerido/mods.ini"},
-        {"", "", tmp / "tmp/ZelvaneMerido-mods.ini"},
-        {std::nullopt, std::nullopt, tmp / "tmp/ZelvaneMerido-mods.ini"},
         {"rel", std::nullopt, "rel/ZelvaneMerido/mods.ini"},
     };
     for (const Case& c : cases) {
@@ -211,6 +211,68 @@ TEST_F(StartUp, SettingsPathRules) {
         else env.unset("HOME");
         EXPECT_EQ(launcher_settings_path(), c.want);
     }
+    // Neither variable: the home folder of the user database.
+    const std::string user_home = home_from_user_database();
+    ASSERT_FALSE(user_home.empty());
+    for (const char* value : {"", static_cast<const char*>(nullptr)}) {
+        if (value) env.set("HOME", value).set("XDG_CONFIG_HOME", value);
+        else env.unset("HOME").unset("XDG_CONFIG_HOME");
+        std::string why = "old";
+        EXPECT_EQ(launcher_settings_path(&why), fs::path(user_home) / ".config/ZelvaneMerido/mods.ini");
+        EXPECT_EQ(why, "");
+    }
+}
+
+// Without HOME and without a home in the user database, the settings (and the firmware
+// state beside them) go into a folder of the user's own in the shared temporary folder,
+// never through whatever someone planted under its name.
+TEST_F(StartUp, TheLastFallbackIsAPrivateFolderAndNothingPlantedIsUsed) {
+    const fs::path temp = tmp / "shared";
+    fs::create_directories(temp);
+    const unsigned uid = unsigned(::getuid());
+    const fs::path folder = temp / ("ZelvaneMerido-" + std::to_string(uid));
+    std::string why;
+    EXPECT_EQ(launcher_settings_path_from("", "", "/home/mira", temp, uid, &why), "/home/mira/.config/ZelvaneMerido/mods.ini");
+    EXPECT_FALSE(fs::exists(folder));
+
+    // Made with mode 0700, and used again.
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), folder / "mods.ini");
+    EXPECT_EQ(why, "");
+    struct stat st{};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), folder / "mods.ini");
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(firmware_state_path(folder / "mods.ini", true), folder / "firmware-generated.bin");
+
+    // A link planted under the name: refused, and nothing is written where it points.
+    fs::remove_all(folder);
+    const fs::path trap = tmp / "trap";
+    fs::create_directories(trap);
+    fs::create_directory_symlink(trap, folder);
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+    EXPECT_EQ(why, folder.string() + " is a symbolic link, not a folder of this user's");
+    LauncherModSettings settings;
+    settings.settings_path = launcher_settings_path_from("", "", "", temp, uid, &settings.settings_path_error);
+    load_launcher_settings(&settings);
+    EXPECT_FALSE(save_launcher_settings(&settings));
+    EXPECT_EQ(settings.error_text, "Could not write launcher mod settings: " + why + ".");
+    EXPECT_TRUE(fs::is_empty(trap));
+    EXPECT_EQ(firmware_state_path(settings.settings_path, true), fs::path());
+
+    // Another user's folder, or a file under the name: refused too.
+    fs::remove(folder);
+    fs::create_directory(folder);
+    if (::geteuid() == 0 && ::chown(folder.c_str(), 65534, 65534) == 0) {
+        EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+        EXPECT_EQ(why, folder.string() + " belongs to another user");
+    }
+    fs::remove(folder);
+    write_file(folder, "");
+    EXPECT_EQ(launcher_settings_path_from("", "", "", temp, uid, &why), fs::path());
+    EXPECT_EQ(why, folder.string() + " is not a folder");
 }
 
 TEST_F(StartUp, IdentityNoteCases) {
@@ -268,7 +330,7 @@ TEST_F(StartUp, DefaultRomChoice) {
     EXPECT_EQ(find_default_rom(d, ""), d / "game.NDS");
 
     d = folder_with({"x.Nds", "y.nDS", "z.sRl", "w.nds.bak"});
-    EXPECT_EQ(find_default_rom(d, ""), d / "Zelvane.nds");  // offered even though it does not exist
+    EXPECT_EQ(find_default_rom(d, ""), fs::path());  // nothing to offer
 
     d = folder_with({"b.srl"});
     fs::create_directories(d / "Zelvane.nds");  // a folder is not a ROM
@@ -277,7 +339,7 @@ TEST_F(StartUp, DefaultRomChoice) {
 
     d = folder_with({"rom.bin"});
     fs::create_symlink(d / "missing.bin", d / "dead.nds");
-    EXPECT_EQ(find_default_rom(d, ""), d / "Zelvane.nds");
+    EXPECT_EQ(find_default_rom(d, ""), fs::path());
     fs::create_symlink(d / "rom.bin", d / "link.SRL");
     EXPECT_EQ(find_default_rom(d, ""), d / "link.SRL");
 
@@ -297,7 +359,20 @@ TEST_F(StartUp, DefaultRomChoice) {
     EXPECT_EQ(find_default_rom(d, (tmp / "gone.nds").string()), d / "Zelvane.nds");
     EXPECT_EQ(find_default_rom(d, tmp.str()), d / "Zelvane.nds");
 
-    EXPECT_EQ(find_default_rom(tmp / "no-such-folder", ""), tmp / "no-such-folder/Zelvane.nds");
+    EXPECT_EQ(find_default_rom(tmp / "no-such-folder", ""), fs::path());
+
+    // Only a regular file is offered: a named pipe or a device would block the first read.
+    for (SpecialFile kind : kSpecialFiles) {
+        SCOPED_TRACE(special_file_name(kind));
+        d = folder_with({});
+        make_special_file(d / "Zelvane.nds", kind);
+        make_special_file(d / "other.nds", kind);
+        make_special_file(tmp / (std::string("stored-") + special_file_name(kind)), kind);
+        EXPECT_EQ(find_default_rom(d, (tmp / (std::string("stored-") + special_file_name(kind))).string()),
+                  fs::path());
+        write_file(d / "good.srl", "rom");
+        EXPECT_EQ(find_default_rom(d, ""), d / "good.srl");
+    }
 }
 
 // ---- The main road with a scripted window ------------------------------------------
@@ -406,7 +481,7 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     script.rom = (data / "Zelvane.nds").string();
     std::string err;
     EXPECT_EQ(run_capturing(&err), 3);
-    EXPECT_EQ(err.rfind("Could not create launcher settings directory: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("Could not create launcher settings directory " + folder.string() + ": ", 0), 0u) << err;
     EXPECT_EQ(err.back(), '\n');
     EXPECT_FALSE(fs::exists(record_path()));
 
@@ -415,9 +490,49 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     fs::remove(folder);
     fs::create_directories(mods_ini());
     EXPECT_EQ(run_capturing(&err), 3);
-    EXPECT_NE(err.find("could not be read at start-up"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be read at start-up (it is a folder)"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory(mods_ini()));
     EXPECT_FALSE(fs::exists(record_path()));
+}
+
+// Status 3 comes after the window closed: every one of them is shown in a dialog, naming
+// the file or folder and the reason, not only printed where a user never looks.
+TEST_F(MainRoad, EveryStatusThreeIsShownInADialog) {
+    use_dialog_programs();
+    script.result = 0;
+    script.rom = (data / "Zelvane.nds").string();
+    auto shown = [&]() {
+        std::vector<std::vector<std::string>> starts = read_dialog_log(dialog_log());
+        fs::remove(dialog_log());
+        return starts.size() == 1 && starts[0].size() == 4 ? starts[0][3] : std::string("(no single dialog)");
+    };
+
+    // mods.ini cannot be replaced: it is read-only.
+    write_file(mods_ini(), "settings_version=12\n");
+    fs::permissions(mods_ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string err;
+    EXPECT_EQ(run_capturing(&err), 3);
+    const std::string read_only = "Could not write launcher mod settings: " + mods_ini().string() + " is read-only";
+    EXPECT_EQ(shown(), read_only);
+    EXPECT_EQ(err, read_only + "\n");
+    EXPECT_EQ(read_file(mods_ini()), "settings_version=12\n");
+    fs::remove(mods_ini());
+
+    // No stagehost beside the launcher, as a fresh build leaves it.
+    fs::remove(release / "stagehost");
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), "The release is incomplete: stagehost or game.toml is missing in " + release.string() + ".");
+    EXPECT_FALSE(fs::exists(record_path()));
+
+    // No ROM handed back, and a stagehost that cannot run.
+    script.rom = std::nullopt;
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), kNoRom);
+    script.rom = (data / "Zelvane.nds").string();
+    write_file(release / "stagehost", "not a program");
+    EXPECT_EQ(run_capturing(&err), 3);
+    EXPECT_EQ(shown(), "The game runtime " + (release / "stagehost").string() +
+                           " could not be started: posix_spawn failed: Permission denied");
 }
 
 TEST_F(MainRoad, WindowChoicesAreSavedAndReachStagehost) {

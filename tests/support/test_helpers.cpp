@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,41 @@ ScopedEnv& ScopedEnv::unset(const std::string& name) {
     remember(name);
     ::unsetenv(name.c_str());
     return *this;
+}
+
+const char* special_file_name(SpecialFile kind) {
+    switch (kind) {
+    case SpecialFile::Fifo: return "fifo";
+    case SpecialFile::Folder: return "folder";
+    case SpecialFile::Device: return "device";
+    case SpecialFile::DanglingLink: return "dangling_link";
+    }
+    return "?";
+}
+
+void make_special_file(const std::filesystem::path& path, SpecialFile kind) {
+    std::filesystem::create_directories(path.parent_path());
+    switch (kind) {
+    case SpecialFile::Fifo:
+        if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+        break;
+    case SpecialFile::Folder: std::filesystem::create_directory(path); break;
+    case SpecialFile::Device: std::filesystem::create_symlink("/dev/zero", path); break;
+    case SpecialFile::DanglingLink: std::filesystem::create_symlink(path.string() + ".nowhere", path); break;
+    }
+}
+
+bool is_special_file(const std::filesystem::path& path, SpecialFile kind) {
+    std::error_code ec;
+    switch (kind) {
+    case SpecialFile::Fifo: return std::filesystem::is_fifo(std::filesystem::symlink_status(path, ec));
+    case SpecialFile::Folder: return std::filesystem::is_directory(std::filesystem::symlink_status(path, ec));
+    case SpecialFile::Device:
+        return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) &&
+               std::filesystem::read_symlink(path, ec) == "/dev/zero";
+    case SpecialFile::DanglingLink: return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+    }
+    return false;
 }
 
 void ScopedEnv::remember(const std::string& name) {

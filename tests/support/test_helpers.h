@@ -39,6 +39,16 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// What a user can leave where a file is expected: a named pipe (opening it to read waits
+// for a writer), a folder, a device (a link to /dev/zero: endless) and a link to nothing.
+enum class SpecialFile { Fifo, Folder, Device, DanglingLink };
+constexpr SpecialFile kSpecialFiles[] = {SpecialFile::Fifo, SpecialFile::Folder, SpecialFile::Device,
+                                         SpecialFile::DanglingLink};
+const char* special_file_name(SpecialFile kind);
+void make_special_file(const std::filesystem::path& path, SpecialFile kind);
+// Still the special file make_special_file left there.
+bool is_special_file(const std::filesystem::path& path, SpecialFile kind);
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::vector<uint8_t> random_bytes(size_t size, uint32_t seed);

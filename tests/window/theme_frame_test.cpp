@@ -140,7 +140,7 @@ TEST_F(ThemeFrame, FlagInsideTextAsAUserSeesIt) {
     ASSERT_TRUE(us.ok);
     ASSERT_EQ(us.code_point, 0xF0000u);
 
-    ImVec2 name_pos{}, flag_pos{};
+    ImVec2 name_pos{}, flag_pos{}, play_pos{}, resume_pos{};
     (void)name_pos;
     bool played = false;
     auto draw = [&] {
@@ -164,8 +164,10 @@ TEST_F(ThemeFrame, FlagInsideTextAsAUserSeesIt) {
         flag_pos = ImGui::GetCursorScreenPos();
         ImGui::TextUnformatted(region);
         ImGui::Dummy(ImVec2(0, 16));
+        play_pos = ImGui::GetCursorScreenPos();
         played |= big_action_button("##play", "PLAY", true, true, ImVec2(220, 56));
         ImGui::SameLine(0, 40);
+        resume_pos = ImGui::GetCursorScreenPos();
         big_action_button("##resume", "RESUME", false, false, ImVec2(220, 56));
         ImGui::End();
     };
@@ -174,6 +176,25 @@ TEST_F(ThemeFrame, FlagInsideTextAsAUserSeesIt) {
     EXPECT_FALSE(played);
     EXPECT_TRUE(gpu_atlas_holds(us));
     expect_flag_on_screen(f, flag_pos, us);
+
+    // A disabled button is plainly not the enabled one: no glow around it, and a body far
+    // darker than the lit one.
+    auto brightness = [&](ImVec2 from, ImVec2 to) {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(from.y); y < int(to.y); ++y)
+            for (int x = int(from.x); x < int(to.x); ++x, ++n) {
+                const uint8_t* p = f.at(x, y);
+                sum += p[0] + p[1] + p[2];
+            }
+        return n ? sum / n : 0.0;
+    };
+    auto body = [&](ImVec2 at) { return brightness(ImVec2(at.x + 4, at.y + 4), ImVec2(at.x + 40, at.y + 20)); };
+    auto glow = [&](ImVec2 at) { return brightness(ImVec2(at.x + 20, at.y - 8), ImVec2(at.x + 200, at.y - 3)); };
+    auto backdrop = [&](ImVec2 at) { return brightness(ImVec2(at.x + 20, at.y - 30), ImVec2(at.x + 200, at.y - 24)); };
+    EXPECT_GT(glow(play_pos), backdrop(play_pos) + 5.0);
+    EXPECT_LT(std::abs(glow(resume_pos) - backdrop(resume_pos)), 3.0);
+    EXPECT_LT(body(resume_pos), body(play_pos) * 0.5);
 
     const std::filesystem::path shots = std::filesystem::path(LUMORA_BINARY_DIR) / "test-screens";
     std::filesystem::create_directories(shots);

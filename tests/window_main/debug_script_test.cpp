@@ -107,11 +107,38 @@ TEST(DebugScript, ModelCommands) {
     load_debug_script_text("view:netplay;view:nowhere;view:credits;player:9;player:-4;frobnicate:1");
     for (int i = 0; i < 6; ++i) run_script_command(nullptr, model.get());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[dbg] script: 6 commands\n[dbg] unknown command: frobnicate:1\n");
+              "[dbg] script: 6 commands\n[dbg] unknown view: nowhere\n[dbg] unknown command: frobnicate:1\n");
     EXPECT_FALSE(model->lobby_list_requested);
     EXPECT_EQ(model->view, kViewCredits);
     EXPECT_EQ(model->controller_player, 0);
     EXPECT_TRUE(run_script_command(nullptr, model.get()));   // nothing left: finished
+}
+
+// Every view has a name the script can reach, the Mods view among them.
+TEST(DebugScript, EveryViewHasAName) {
+    const struct {
+        const char* name;
+        int view;
+    } kNames[] = {
+        {"settings", kViewSettings},       {"controller", kViewController}, {"netplay", kViewLobbyBrowser},
+        {"mods", kViewMods},               {"assist_tools", kViewAssistTools}, {"credits", kViewCredits},
+        {"lobby", kViewLobbyRoom},         {"netplay_mode", kViewNetplayMode}, {"sign_in", kViewSignIn},
+        {"dashboard", kViewDashboard},
+    };
+    auto model = blank_model();
+    std::string script;
+    for (const auto& n : kNames) script += std::string("view:") + n.name + ";";
+    testing::internal::CaptureStderr();
+    load_debug_script_text(script.c_str());
+    bool seen[kViewSignIn + 1] = {};
+    for (const auto& n : kNames) {
+        SCOPED_TRACE(n.name);
+        run_script_command(nullptr, model.get());
+        EXPECT_EQ(model->view, n.view);
+        seen[n.view] = true;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[dbg] script: 10 commands\n");
+    for (int view = kViewDashboard; view <= kViewSignIn; ++view) EXPECT_TRUE(seen[view]) << view;
 }
 
 class InjectedEvents : public ::testing::Test {
