@@ -245,7 +245,7 @@ TEST_F(IdentityName, TheFieldCutsAtTenCharactersAndSaysWhatANameMayHold) {
     PageHarness page;
     page.capture_text(true);
     page.draw_launcher(m);
-    page.step(2);
+    page.step(3);   // the player panel's nested regions settle in the second frame
     EXPECT_FALSE(page.drew_text(kIdentityNameHint));
 
     struct Case {
