@@ -9,6 +9,7 @@ find_package(SDL3 3.2 CONFIG REQUIRED PATHS "${LUMORA_SDL3_PREFIX}" NO_DEFAULT_P
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 

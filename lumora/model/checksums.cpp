@@ -1,9 +1,12 @@
 // Checksums
-//   CRC-32 ........ byte-wise table, built once before first use
-//   SHA-1/SHA-256 . one-shot: whole blocks hashed in place, only the tail is copied;
-//                   the block transforms use the x86 SHA extensions when the CPU has them
+//   CRC-32 ........ zlib's
+//   SHA-1/SHA-256 . streams over pieces, and one-shot calls over them: whole blocks are
+//                   hashed in place, only a partial block is copied; the block transforms
+//                   use the x86 SHA extensions when the CPU has them
 //   hex_digest .... text form of a SHA-1
 #include "lumora/model/checksums.h"
+
+#include <zlib.h>
 
 #include <cstring>
 
@@ -14,25 +17,6 @@
 #endif
 
 namespace {
-
-// ---------------------------------------------------------------------------- CRC-32
-
-struct CrcTable {
-    uint32_t entry[256];
-    CrcTable() {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entry[n] = c;
-        }
-    }
-};
-
-// A function-local static is built exactly once, even when threads race to it.
-const CrcTable& crc_table() {
-    static const CrcTable table;
-    return table;
-}
 
 // ---------------------------------------------------------------------------- helpers
 
@@ -276,19 +260,37 @@ void sha256_blocks(uint32_t h[8], const uint8_t* p, uint64_t blocks) {
     sha256_blocks_portable(h, p, blocks);
 }
 
+// Feeds a piece: first tops up a partial block, then hashes whole blocks in place from the
+// caller's buffer and keeps the rest.
+template <typename Blocks, typename State>
+void stream_update(Blocks blocks, State& h, uint8_t tail[64], uint64_t& length, const uint8_t* data, uint64_t n) {
+    if (!data || n == 0) return;
+    const uint64_t have = length % 64;
+    length += n;
+    if (have) {
+        const uint64_t take = 64 - have < n ? 64 - have : n;
+        std::memcpy(tail + have, data, take);
+        data += take;
+        n -= take;
+        if (have + take < 64) return;
+        blocks(h, tail, 1);
+    }
+    const uint64_t whole = n / 64;
+    if (whole) blocks(h, data, whole);
+    if (n % 64) std::memcpy(tail, data + whole * 64, n % 64);
+}
+
 // Merkle-Damgard padding shared by both: the tail, 0x80, zeros, the bit length.
 template <typename Blocks, typename State>
-void finish(Blocks blocks, State& h, const uint8_t* data, uint64_t length) {
-    const uint64_t whole = length / 64;
-    if (whole) blocks(h, data, whole);
-    uint8_t tail[128] = {};
+void stream_finish(Blocks blocks, State& h, const uint8_t tail[64], uint64_t length) {
+    uint8_t last[128] = {};
     const uint64_t rest = length % 64;
-    if (rest) std::memcpy(tail, data + whole * 64, rest);
-    tail[rest] = 0x80;
+    std::memcpy(last, tail, rest);
+    last[rest] = 0x80;
     const int tail_blocks = rest <= 55 ? 1 : 2;
     const uint64_t bits = length * 8;
-    for (int i = 0; i < 8; ++i) tail[tail_blocks * 64 - 1 - i] = uint8_t(bits >> (8 * i));
-    blocks(h, tail, tail_blocks);
+    for (int i = 0; i < 8; ++i) last[tail_blocks * 64 - 1 - i] = uint8_t(bits >> (8 * i));
+    blocks(h, last, tail_blocks);
 }
 
 }  // namespace
@@ -302,25 +304,44 @@ bool checksums_use_cpu_extensions(bool on) {
 #endif
 }
 
-uint32_t crc32(const uint8_t* data, uint64_t length) {
-    const CrcTable& t = crc_table();
-    if (length == 0 || !data) return 0;
-    uint32_t c = 0xFFFFFFFFu;
-    for (uint64_t i = 0; i < length; ++i) c = (c >> 8) ^ t.entry[(c ^ data[i]) & 0xFFu];
-    return ~c;
+uint32_t crc32_update(uint32_t crc, const uint8_t* data, uint64_t length) {
+    if (!data || length == 0) return crc;
+    return uint32_t(crc32_z(crc, data, z_size_t(length)));
+}
+
+uint32_t crc32(const uint8_t* data, uint64_t length) { return crc32_update(0, data, length); }
+
+Sha1Stream::Sha1Stream() : h_{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
+
+void Sha1Stream::update(const uint8_t* data, uint64_t length) { stream_update(sha1_blocks, h_, tail_, length_, data, length); }
+
+void Sha1Stream::finish(uint8_t out[20]) {
+    stream_finish(sha1_blocks, h_, tail_, length_);
+    for (int i = 0; i < 5; ++i) store_be32(out + 4 * i, h_[i]);
+}
+
+Sha256Stream::Sha256Stream()
+    : h_{0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au, 0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u} {}
+
+void Sha256Stream::update(const uint8_t* data, uint64_t length) {
+    stream_update(sha256_blocks, h_, tail_, length_, data, length);
+}
+
+void Sha256Stream::finish(uint8_t out[32]) {
+    stream_finish(sha256_blocks, h_, tail_, length_);
+    for (int i = 0; i < 8; ++i) store_be32(out + 4 * i, h_[i]);
 }
 
 void sha1(const uint8_t* data, uint64_t length, uint8_t out[20]) {
-    uint32_t h[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
-    finish(sha1_blocks, h, data, data ? length : 0);
-    for (int i = 0; i < 5; ++i) store_be32(out + 4 * i, h[i]);
+    Sha1Stream s;
+    s.update(data, length);
+    s.finish(out);
 }
 
 void sha256(const uint8_t* data, uint64_t length, uint8_t out[32]) {
-    uint32_t h[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
-                     0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
-    finish(sha256_blocks, h, data, data ? length : 0);
-    for (int i = 0; i < 8; ++i) store_be32(out + 4 * i, h[i]);
+    Sha256Stream s;
+    s.update(data, length);
+    s.finish(out);
 }
 
 void hex_digest(const uint8_t digest[20], char out[41]) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,35 @@ TEST_P(ChecksumPaths, LargeRandomBuffersMatchSystemTools) {
         char ours[9];
         std::snprintf(ours, sizeof ours, "%08x", crc32(bytes.data(), bytes.size()));
         EXPECT_EQ(std::string(ours) + "\n", py.out) << n;
+    }
+}
+
+// Fed in pieces that start and end inside, on and across block edges, the streams give the
+// one-shot digests.
+TEST_P(ChecksumPaths, PiecesGiveTheOneShotDigests) {
+    const std::vector<uint8_t> bytes = random_bytes(3 * 4096 + 77, 11);
+    uint8_t whole1[20], whole256[32];
+    sha1(bytes.data(), bytes.size(), whole1);
+    sha256(bytes.data(), bytes.size(), whole256);
+    const uint32_t whole_crc = crc32(bytes.data(), bytes.size());
+    for (size_t piece : {size_t(1), size_t(7), size_t(55), size_t(63), size_t(64), size_t(65), size_t(128),
+                         size_t(4095), size_t(4097), bytes.size()}) {
+        Sha1Stream s1;
+        Sha256Stream s256;
+        uint32_t crc = 0;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            const size_t n = std::min(piece, bytes.size() - at);
+            s1.update(bytes.data() + at, n);
+            s1.update(bytes.data() + at, 0);  // an empty piece changes nothing
+            s256.update(bytes.data() + at, n);
+            crc = crc32_update(crc, bytes.data() + at, n);
+        }
+        uint8_t d1[20], d256[32];
+        s1.finish(d1);
+        s256.finish(d256);
+        EXPECT_EQ(hex(d1, 20), hex(whole1, 20)) << piece;
+        EXPECT_EQ(hex(d256, 32), hex(whole256, 32)) << piece;
+        EXPECT_EQ(crc, whole_crc) << piece;
     }
 }
 
