@@ -2,7 +2,7 @@
 //
 //   1. Environment and paths   getenv_text, absolute paths, the data folder
 //   2. Child processes         PATH search, run_and_wait, error dialogs
-//   3. ROM check               the whole file against the supported dump's SHA-1
+//   3. ROM check               the file's SHA-1 (the window's, or read again) against the supported dump's
 //   4. Argument vector         stagehost's options in their fixed order
 //   5. Launch                  release files, BIOS mode, renderer variable, spawn
 #include "shell/launch.h"
@@ -11,6 +11,7 @@
 
 #include "lumora/model/checksums.h"
 #include "lumora/model/content_identification.h"
+#include "lumora/model/file_digests.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/safe_write.h"
 #include "shell/bios_check.h"
@@ -116,28 +117,27 @@ RomCheck check_rom(const char* rom_path, const char* expected_sha1, uint64_t max
     int fd = open_regular_file(rom_path);
     if (fd < 0) return RomCheck::CannotOpen;
     struct stat st{};
-    const bool too_large = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > max_size;
-    ::close(fd);
-    // A file above the cap is refused before anything is allocated for it.
-    if (too_large) return RomCheck::TooLarge;
-
-    uint8_t* data = nullptr;
-    size_t size = 0;
-    if (!read_whole_file(rom_path, &data, &size, max_size)) return RomCheck::Mismatch;
-    if (size == 0) {
-        std::free(data);
-        return RomCheck::Mismatch;
+    const bool stated = ::fstat(fd, &st) == 0;
+    // A file above the cap is refused before anything is read of it.
+    if (stated && uint64_t(st.st_size) > max_size) {
+        ::close(fd);
+        return RomCheck::TooLarge;
     }
+    // The file the window identified, unchanged since, keeps its SHA-1; any other is read
+    // and hashed a chunk at a time.
+    char text[41] = {};
+    bool known = stated && st.st_size > 0 && identified_sha1_for(fd, text);
+    if (!known && stated && st.st_size > 0) {
+        FileDigests digests;
+        known = digest_file_range(fd, 0, uint64_t(st.st_size), kDigestSha1, &digests);
+        if (known) hex_digest(digests.sha1, text);
+    }
+    ::close(fd);
+    if (!known) return RomCheck::Mismatch;   // empty, or a read error
     if (!expected_sha1 || !*expected_sha1) {
-        std::free(data);
         std::fprintf(stderr, "[launcher] This build has no ROM digest configured; the ROM was not verified.\n");
         return RomCheck::Match;
     }
-    uint8_t digest[20];
-    char text[41];
-    sha1(data, size, digest);
-    std::free(data);
-    hex_digest(digest, text);
     return std::strcmp(text, expected_sha1) == 0 ? RomCheck::Match : RomCheck::Mismatch;
 }
 

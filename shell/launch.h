@@ -50,10 +50,11 @@ private:
 
 enum class RomCheck { NoPath, CannotOpen, TooLarge, Mismatch, Match };
 
-// Reads the ROM whole and compares its SHA-1 text with expected_sha1. An empty expected
-// text skips only that comparison and says so on standard error. Anything but a regular
-// file cannot be opened; a file above max_size is too large and never read; an empty file
-// and a read failure are a mismatch.
+// Compares the ROM's SHA-1 text with expected_sha1: the one the window identified when the
+// file is unchanged since (same device, inode, size and times), else read a chunk at a time.
+// An empty expected text skips only that comparison and says so on standard error.
+// Anything but a regular file cannot be opened; a file above max_size is too large and
+// never read; an empty file and a read failure are a mismatch.
 RomCheck check_rom(const char* rom_path, const char* expected_sha1, uint64_t max_size = kRomSizeMax);
 
 // Everything stagehost's argument vector takes besides the shell settings. Paths are

@@ -2,24 +2,27 @@
 //   small helpers ........... nouns, SBI paths, digest texts
 //   digests and verdict ..... copier headers, rules, known dumps, archives, notes
 //   disc sets ............... bookkeeping after a selection, disc identity
-//   model_select_content
+//   model_select_content, model_complete_content_digests
 //   disc-set operations ..... select, set path, find siblings
 //   texts ................... required ROM, verdict line, report
 #include "lumora/model/content_identification.h"
 
 #include "lumora/model/bios_status.h"
 #include "lumora/model/checksums.h"
+#include "lumora/model/file_digests.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/safe_write.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,33 +114,61 @@ const char* archive_kind(const uint8_t* data, size_t size) {
     return nullptr;
 }
 
-// Where the hashed bytes start. A DS ROM is always hashed whole, as the launch check does;
-// other consoles skip a copier header.
-size_t copier_header_size(const LauncherModel* m, const uint8_t* data, size_t size) {
+// Where the hashed bytes start, from the file's first bytes (head, up to 16) and its size.
+// A DS ROM is always hashed whole, as the launch check does; other consoles skip a copier
+// header.
+uint64_t copier_header_size(const LauncherModel* m, const uint8_t* head, uint64_t size) {
     if (m->profile && std::strcmp(m->profile->code, "nds") == 0) return 0;
-    if (size > 16 && std::memcmp(data, "NES\x1A", 4) == 0) return 16;
+    if (size > 16 && std::memcmp(head, "NES\x1A", 4) == 0) return 16;
     if (size % 1024 == 512) return 512;
     return 0;
 }
 
-void identify_bytes(LauncherModel* m, const uint8_t* data, size_t size) {
-    size_t offset = copier_header_size(m, data, size);
-    const uint8_t* hashed = data + offset;
-    size_t hashed_size = size - offset;
+// SHA-1 always; SHA-256 and CRC-32 only when a rule or a known dump compares them. The
+// others wait for model_complete_content_digests.
+unsigned digests_needed(const LauncherModel* m) {
+    unsigned kinds = kDigestSha1;
+    if (has_sha256_rule(m)) kinds |= kDigestSha256;
+    if (m->accepted_crc32_set) kinds |= kDigestCrc32;
+    if (m->known_dumps)
+        for (int i = 0; i < m->known_dump_count; ++i) {
+            if (non_empty(m->known_dumps[i].sha256)) kinds |= kDigestSha256;
+            if (non_empty(m->known_dumps[i].crc32)) kinds |= kDigestCrc32;
+        }
+    return kinds;
+}
 
-    uint8_t sha1_digest[20];
-    uint8_t sha256_digest[32];
-    sha1(hashed, hashed_size, sha1_digest);
-    sha256(hashed, hashed_size, sha256_digest);
-    uint32_t crc = crc32(hashed, hashed_size);
-    hex_digest(sha1_digest, m->content_sha1);
-    sha256_text(sha256_digest, m->content_sha256);
-    std::snprintf(m->content_crc32, sizeof m->content_crc32, "%08X", crc);
+void store_digest_texts(LauncherModel* m, const FileDigests& d) {
+    if (d.kinds & kDigestSha1) hex_digest(d.sha1, m->content_sha1);
+    if (d.kinds & kDigestSha256) sha256_text(d.sha256, m->content_sha256);
+    if (d.kinds & kDigestCrc32) std::snprintf(m->content_crc32, sizeof m->content_crc32, "%08X", d.crc32);
+}
 
-    m->crc_matched = m->accepted_crc32_set && crc == m->accepted_crc32;
-    if (has_sha256_rule(m))
+// The host's identify callback takes the hashed bytes themselves: the one road that holds
+// the file whole, taken only for a file that matched nothing.
+int ask_host_to_identify(LauncherModel* m, int fd, uint64_t offset, uint64_t length, char text[256]) {
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length ? size_t(length) : 1));
+    if (!bytes) return 0;
+    uint64_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd, bytes + done, size_t(length - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += uint64_t(got);
+    }
+    int recognised = done == length ? m->identify_content(m->identify_user, bytes, size_t(length), text, 256) : 0;
+    std::free(bytes);
+    return recognised;
+}
+
+// The verdict from the digests of the hashed bytes (offset to the end of the file) and the
+// file's first bytes.
+void identify_digests(LauncherModel* m, const FileDigests& d, const uint8_t* head, size_t head_size, int fd,
+                      uint64_t offset, uint64_t hashed_size) {
+    m->crc_matched = m->accepted_crc32_set && (d.kinds & kDigestCrc32) && d.crc32 == m->accepted_crc32;
+    if (has_sha256_rule(m) && (d.kinds & kDigestSha256))
         for (size_t i = 0; i < m->accepted_sha256_count && !m->sha256_matched; ++i)
-            m->sha256_matched = std::memcmp(m->accepted_sha256[i], sha256_digest, 32) == 0;
+            m->sha256_matched = std::memcmp(m->accepted_sha256[i], d.sha256, 32) == 0;
     if (has_sha1_rule(m))
         for (size_t i = 0; i < m->accepted_sha1_count && !m->sha1_matched; ++i)
             m->sha1_matched = non_empty(m->accepted_sha1[i]) && equals_ignore_case(m->accepted_sha1[i], m->content_sha1);
@@ -153,7 +184,7 @@ void identify_bytes(LauncherModel* m, const uint8_t* data, size_t size) {
         return;
     }
     if (!dump) {
-        if (const char* kind = archive_kind(data, size)) {
+        if (const char* kind = archive_kind(head, head_size)) {
             const char* noun = noun_of(m);
             m->content_verdict = kVerdictArchive;
             std::snprintf(m->content_note, sizeof m->content_note,
@@ -182,9 +213,7 @@ void identify_bytes(LauncherModel* m, const uint8_t* data, size_t size) {
     } else {
         m->content_verdict = kVerdictNotRecognized;
         char host_text[256] = {};
-        int recognised = m->identify_content
-                             ? m->identify_content(m->identify_user, hashed, hashed_size, host_text, sizeof host_text)
-                             : 0;
+        int recognised = m->identify_content ? ask_host_to_identify(m, fd, offset, hashed_size, host_text) : 0;
         host_text[sizeof host_text - 1] = '\0';
         if (recognised && host_text[0])
             std::snprintf(m->content_note, sizeof m->content_note, "This file matches no known dump. %s %s needs %s.",
@@ -203,8 +232,27 @@ void set_unreadable(LauncherModel* m, const char* note) {
     copy_text_bounded(m->content_note, sizeof m->content_note, note);
 }
 
-// Opens the selected file, takes its size and, for a ROM, identifies its bytes. False when
-// the file did not open; an empty ROM is left without a verdict.
+bool read_exactly(int fd, uint8_t* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::pread(fd, out + done, size - done, off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens the selected file, takes its size and, for a ROM, identifies its bytes as they are
+// read, a chunk at a time. False when the file did not open; an empty ROM is left without
+// a verdict.
 bool read_and_identify(LauncherModel* m) {
     struct stat st{};
     if (::stat(m->content_path, &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -213,11 +261,10 @@ bool read_and_identify(LauncherModel* m) {
         if (!is_disc_profile(m)) set_unreadable(m, kNotReadNote);
         return true;
     }
-    FILE* f = fopen_regular_file(m->content_path);
-    if (!f) return false;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::fclose(f);
+    const FdCloser file{open_regular_file(m->content_path)};
+    if (file.fd < 0) return false;
+    const FileStamp stamp = file_stamp_of(file.fd);
+    const long size = stamp.valid ? long(stamp.size) : -1;
     if (size > 0)
         std::snprintf(m->content_size_text, sizeof m->content_size_text, "%.2f MB (%ld Mbit)",
                       double(size) / 1048576.0, size >> 17);
@@ -230,14 +277,23 @@ bool read_and_identify(LauncherModel* m) {
         m->content_too_large = true;
         return true;
     }
-    uint8_t* data = nullptr;
-    size_t length = 0;
-    if (!read_whole_file(m->content_path, &data, &length, kContentReadMax)) {
+    uint8_t head[16];
+    const size_t head_size = size < 16 ? size_t(size) : 16;
+    if (!read_exactly(file.fd, head, head_size)) {
         set_unreadable(m, kNotReadNote);
         return true;
     }
-    identify_bytes(m, data, length);
-    std::free(data);
+    const uint64_t offset = copier_header_size(m, head, uint64_t(size));
+    FileDigests digests;
+    if (!digest_file_range(file.fd, offset, uint64_t(size) - offset, digests_needed(m), &digests)) {
+        set_unreadable(m, kNotReadNote);
+        return true;
+    }
+    m->content_stamp = stamp;
+    m->content_hashed_offset = offset;
+    store_digest_texts(m, digests);
+    if (offset == 0) remember_identified_sha1(stamp, m->content_sha1);
+    identify_digests(m, digests, head, head_size, file.fd, offset, uint64_t(size) - offset);
     return true;
 }
 
@@ -363,6 +419,8 @@ void model_select_content(LauncherModel* m, const char* path) {
     m->content_too_large = false;
     m->content_sha256[0] = '\0';
     m->content_crc32[0] = '\0';
+    m->content_stamp = FileStamp{};
+    m->content_hashed_offset = 0;
     m->identified_name[0] = '\0';
     m->content_note[0] = '\0';
 
@@ -379,6 +437,25 @@ void model_select_content(LauncherModel* m, const char* path) {
     m->msu1_prompt = m->msu1_offered && non_empty(m->msu1_patch_path) && m->content_selected && m->crc_matched &&
                      !m->msu1_prompt_answered;
     if (m->needs_bios && m->bios_status_for_content) model_refresh_bios_status(m);
+}
+
+bool model_complete_content_digests(LauncherModel* m) {
+    if (!m || !m->content_selected || !m->content_sha1[0]) return false;
+    if (m->content_sha256[0] && m->content_crc32[0]) return true;
+    const FdCloser file{open_regular_file(m->content_path)};
+    if (file.fd < 0 || !same_file_stamp(file_stamp_of(file.fd), m->content_stamp)) return false;
+    const uint64_t offset = m->content_hashed_offset;
+    FileDigests digests;
+    if (m->content_stamp.size < offset ||
+        !digest_file_range(file.fd, offset, m->content_stamp.size - offset, kDigestSha1 | kDigestSha256 | kDigestCrc32,
+                           &digests))
+        return false;
+    // The bytes read now must be those identified.
+    char sha1_text[41];
+    hex_digest(digests.sha1, sha1_text);
+    if (std::strcmp(sha1_text, m->content_sha1) != 0) return false;
+    store_digest_texts(m, digests);
+    return true;
 }
 
 // ---------------------------------------------------------------------------- disc-set operations
@@ -526,11 +603,10 @@ size_t model_rom_report(const LauncherModel* m, char* buffer, size_t size) {
     model_rom_status_text(m, verdict, sizeof verdict);
     append_format(buffer, size, "%s: %s\n", m->title ? m->title : "", verdict);
     append_format(buffer, size, "File: %s\n", m->content_path[0] ? m->content_path : "(none)");
-    if (m->content_sha256[0]) {
-        append_format(buffer, size, "SHA-256: %s\n", m->content_sha256);
-        append_format(buffer, size, "SHA-1: %s\n", m->content_sha1);
-        append_format(buffer, size, "CRC32: %s\n", m->content_crc32);
-    }
+    // Each digest that was taken (all three after model_complete_content_digests).
+    if (m->content_sha256[0]) append_format(buffer, size, "SHA-256: %s\n", m->content_sha256);
+    if (m->content_sha1[0]) append_format(buffer, size, "SHA-1: %s\n", m->content_sha1);
+    if (m->content_crc32[0]) append_format(buffer, size, "CRC32: %s\n", m->content_crc32);
     if (m->identified_name[0]) append_format(buffer, size, "Identified as: %s\n", m->identified_name);
     char required[640];
     model_required_rom_text(m, required);

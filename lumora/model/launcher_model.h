@@ -17,6 +17,7 @@
 //   10. Display and input options           20. Input capture and binding labels
 #pragma once
 #include "lumora/launcher_c_api.h"
+#include "lumora/model/file_digests.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -294,6 +295,8 @@ struct LauncherModel {
     bool content_too_large;             // unreadable because it is above kContentReadMax
     char content_sha256[65];
     char content_crc32[9];              // "%08X"
+    FileStamp content_stamp;            // the file identified, for digests taken later
+    uint64_t content_hashed_offset;     // where its hashed bytes start
     char identified_name[128];          // the matched known dump
     char content_note[1024];            // shown under the verdict
     char setup_notice[256];             // SBI messages, job start failures and results

@@ -272,6 +272,7 @@ void draw_identification_note(LauncherModel* model, const LauncherTheme& theme, 
     ImGui::PopTextWrapPos();
     if (ImGui::SmallButton(translate_text("Copy details"))) {
         char report[2048];
+        model_complete_content_digests(model);
         model_rom_report(model, report, sizeof report);
         ImGui::SetClipboardText(report);
     }

@@ -1,15 +1,18 @@
 #include "lumora/model/content_identification.h"
 
 #include "lumora/model/checksums.h"
+#include "lumora/model/file_digests.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/setup_wizard.h"
 #include "model_test_support.h"
+#include "shell/launch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace model_test;
@@ -189,7 +192,11 @@ TEST_F(ContentIdentificationTest, VerdictTable) {
     char crc_text[9];
     std::snprintf(crc_text, sizeof crc_text, "%08X", crc_of(rom_));
     EXPECT_STREQ(m->content_crc32, crc_text);
+    // No rule compares SHA-256: it is taken when the details are copied.
+    EXPECT_STREQ(m->content_sha256, "");
+    EXPECT_TRUE(model_complete_content_digests(m.get()));
     EXPECT_EQ(std::strlen(m->content_sha256), 64u);
+    EXPECT_STREQ(m->content_crc32, crc_text);
     EXPECT_STREQ(m->content_display_name, "rom.nds");
     EXPECT_STREQ(m->content_size_text, "0.02 MB (0 Mbit)");
 
@@ -462,6 +469,12 @@ TEST_F(ContentIdentificationTest, StatusTextAndReport) {
 
     const std::string other = make_file("other.nds", "other");
     model_select_content(m.get(), other.c_str());
+    // Before "Copy details" takes the other digests, the report has the SHA-1 alone.
+    model_rom_report(m.get(), report, sizeof report);
+    EXPECT_EQ(std::string(report), "Zelvane: ROM not recognized\nFile: " + other + "\nSHA-1: " + m->content_sha1 +
+                                       "\nRequired: the ROM it was built from (SHA-1 " + rom_sha1_ + ")\n" +
+                                       m->content_note + "\n");
+    ASSERT_TRUE(model_complete_content_digests(m.get()));
     model_rom_report(m.get(), report, sizeof report);
     EXPECT_EQ(std::string(report), "Zelvane: ROM not recognized\nFile: " + other + "\nSHA-256: " + m->content_sha256 +
                                        "\nSHA-1: " + m->content_sha1 + "\nCRC32: " + m->content_crc32 +
@@ -492,4 +505,55 @@ TEST_F(ContentIdentificationTest, Msu1OfferFollowsTheCrcMatch) {
     m->msu1_patch_path = "";
     model_select_content(m.get(), rom.c_str());
     EXPECT_FALSE(m->msu1_prompt);
+}
+
+// The launch check takes the window's SHA-1 only for the very file identified; a file put
+// in its place, even of the same size and time, is read again. So are the late digests.
+TEST_F(ContentIdentificationTest, TheLaunchCheckReusesTheWindowsDigestOnlyForTheSameFile) {
+    host_.accepted_sha1 = accepted_sha1_;
+    host_.accepted_sha1_count = 1;
+    const std::string path = make_file("Zelvane.nds", rom_);
+    auto m = select(path);
+    ASSERT_EQ(m->content_verdict, kVerdictVerified);
+    EXPECT_EQ(check_rom(path.c_str(), rom_sha1_.c_str()), RomCheck::Match);
+
+    // Taken, not read: a digest remembered for this file's stamp is what the check compares.
+    const std::string planted(40, 'a');
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    remember_identified_sha1(file_stamp_of(fd), planted.c_str());
+    ::close(fd);
+    EXPECT_EQ(check_rom(path.c_str(), planted.c_str()), RomCheck::Match);
+    EXPECT_EQ(check_rom(path.c_str(), rom_sha1_.c_str()), RomCheck::Mismatch);
+
+    // Another file of the same size and modification time renamed over it.
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string other = rom_;
+    other[100] ^= 0x5A;
+    const std::string replacement = make_file("replacement.nds", other);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, replacement.c_str(), times, 0), 0);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    EXPECT_EQ(check_rom(path.c_str(), planted.c_str()), RomCheck::Mismatch);
+    EXPECT_EQ(check_rom(path.c_str(), sha1_of(other).c_str()), RomCheck::Match);
+    // The window's late digests are refused for it too.
+    EXPECT_FALSE(model_complete_content_digests(m.get()));
+    EXPECT_STREQ(m->content_sha256, "");
+
+    // Rewritten in place with the same bytes and the old modification time: still another stamp.
+    model_select_content(m.get(), path.c_str());
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    remember_identified_sha1(file_stamp_of(fd), planted.c_str());
+    ::close(fd);
+    struct stat now{};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(other.data(), 1, other.size(), f);
+    std::fclose(f);
+    const timespec kept[2] = {now.st_atim, now.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), kept, 0), 0);
+    EXPECT_EQ(check_rom(path.c_str(), planted.c_str()), RomCheck::Mismatch);
+    forget_identified_sha1();
 }
