@@ -17,6 +17,7 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/window/frame_pacing.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
@@ -54,8 +55,10 @@ void title_line(const char* words, int player, const LauncherTheme& theme) {
 
 void saved_notice_line(const SavedNotice& notice, const LauncherTheme& theme) {
     int colour = 10;
-    if (const char* text = saved_notice_text(notice, ImGui::GetTime(), &colour))
+    if (const char* text = saved_notice_text(notice, ImGui::GetTime(), &colour)) {
         ImGui::TextColored(theme_colour(theme, colour), "%s", translate_text(text));
+        request_redraw_at(notice.until);   // the frame that takes it away
+    }
 }
 
 bool button_capture(const LauncherModel* m, int button) {

@@ -30,6 +30,7 @@
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
 #include "lumora/window/backend_run.h"
+#include "lumora/window/frame_pacing.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
@@ -208,8 +209,10 @@ void draw_pad_profile_buttons(LauncherModel* m, const LauncherTheme& theme, int 
     ImGui::EndDisabled();
     if (snes) return;
     int colour = 10;
-    if (const char* text = saved_notice_text(n64_saved, ImGui::GetTime(), &colour))
+    if (const char* text = saved_notice_text(n64_saved, ImGui::GetTime(), &colour)) {
         ImGui::TextColored(theme_colour(theme, colour), "%s", translate_text(text));
+        request_redraw_at(n64_saved.until);   // the frame that takes it away
+    }
 }
 
 void draw_psx_profile_buttons(LauncherModel* m, int p) {

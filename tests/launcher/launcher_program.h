@@ -30,7 +30,9 @@ protected:
         fs::create_directory_symlink(ZVN_ASSETS_DIR, release / "assets");
     }
 
-    ProcessResult start(std::map<std::string, std::optional<std::string>> env) {
+    // Runs the launcher for the given seconds, then asks it to quit (SIGTERM, which SDL
+    // turns into a quit event); 0: until it ends by itself.
+    ProcessResult start(std::map<std::string, std::optional<std::string>> env, int seconds = 0) {
         ProcessOptions options;
         options.env = std::move(env);
 #ifdef ZVN_LSAN_SUPPRESSIONS
@@ -43,6 +45,7 @@ protected:
 #endif
         options.cwd = tmp.str();
         options.timeout_seconds = 90;
+        if (seconds > 0) return run_process({"/usr/bin/timeout", "--preserve-status", "-s", "TERM", std::to_string(seconds), launcher.string()}, options);
         return run_process({launcher.string()}, options);
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ TEST_F(LauncherProgram, SmokeFramesCloseWithTheBootMarkersInOrder) {
     // Closing is no launch, and the settings are saved.
     EXPECT_FALSE(fs::exists(record_path()));
     EXPECT_NE(read_file(mods_ini()).find("settings_version=12\n"), std::string::npos);
+}
+
+// Left alone, the launcher draws a few frames a second instead of one every 16 ms.
+TEST_F(LauncherProgram, AnIdleLauncherDrawsAFewFramesASecond) {
+    ProcessResult r = start({{"QTB_BOOT_TIMING", "1"}}, 3);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t at = r.err.find("lum:frames_drawn=");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int frames = std::atoi(r.err.c_str() + at + std::strlen("lum:frames_drawn="));
+    // Three seconds at most, start-up included: the quit, the settling frames and one
+    // frame per idle wait. Drawing every frame would be about 180.
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 4 + 3 * 1000 / 250) << r.err;
 }
 
 TEST_F(LauncherProgram, AScriptShootsTheDashboardAndPlayStartsTheGame) {

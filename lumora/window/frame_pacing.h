@@ -1,0 +1,46 @@
+// When the frame loop draws. While the netplay hosts are pumped, a job runs, a capture
+// listens or a script counts frames, every frame is drawn; so it is after anything that can
+// change the picture (an event, a texture update, an animation, a caret, a notice that is
+// about to end), and for a few frames after it. Otherwise the loop waits for events up to
+// kIdleWaitMs, then draws once.
+#pragma once
+#include <cstdint>
+
+constexpr int kFrameWaitMs = 16;    // the wait for events while every frame is drawn
+constexpr int kIdleWaitMs = 250;    // the longest wait while nothing changes
+constexpr int kSettleFrames = 2;    // frames drawn after a change, so that layouts settle
+
+// What the loop knows after a frame, for the wait before the next one.
+struct FrameConditions {
+    bool netplay_on = false;          // the netplay hosts are pumped every frame
+    bool setup_job_running = false;
+    bool commit_job_running = false;
+    bool capture_listening = false;   // a binding capture or a controller screen waiting for input
+    bool scripted = false;            // QTB_SCRIPT or QTB_SMOKE_FRAMES counts frames
+    bool textures_changing = false;   // a texture or the colour-glyph atlas waits for an update
+    bool animating = false;           // a progress bar, a fade, a tooltip delay, a redraw asked for
+    bool input_held = false;          // a mouse or gamepad button held (repeats, drags)
+    double seconds_to_change = -1.0;  // until a caret blinks or a notice ends; negative: none
+};
+
+// SDL events that change nothing on screen do not count as a change.
+bool frame_event_counts(uint32_t sdl_event_type);
+
+class FramePacer {
+public:
+    // How long the next wait for events may last, in milliseconds.
+    int wait_ms(const FrameConditions& conditions) const;
+    // A frame was drawn after the wait; had_event: an event that counts arrived in it.
+    void frame_drawn(bool had_event, const FrameConditions& conditions);
+    int frames_drawn() const { return frames_; }
+
+private:
+    int settle_ = kSettleFrames;   // the first frames settle too
+    int frames_ = 0;
+};
+
+// Drawing code that shows something changing with time asks for the next frame, or for a
+// frame by a time on the GUI clock (ImGui::GetTime()); the frame loop reads and clears both.
+void request_redraw();
+void request_redraw_at(double gui_time);
+bool take_redraw_request(double now, double* seconds_to_deadline);
