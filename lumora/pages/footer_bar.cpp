@@ -17,6 +17,7 @@
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/play_road.h"
+#include "lumora/window/backdrop_cache.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
@@ -181,10 +182,9 @@ void draw_footer_bar(LauncherModel* model, const LauncherTheme& theme) {
 
 // ---- 3. Backdrop -----------------------------------------------------------------------
 
-void draw_panel_backdrop(ImVec2 pos, ImVec2 size) {
-    static const LauncherTheme fallback = select_launcher_theme(nullptr);
-    const LauncherTheme& theme = current_theme ? *current_theme : fallback;
-    ImDrawList* back = ImGui::GetBackgroundDrawList();
+namespace {
+
+void add_panel_backdrop(ImDrawList* back, const LauncherTheme& theme, ImVec2 pos, ImVec2 size) {
     const ImU32 top = ImGui::GetColorU32(theme_colour(theme, 0));
     const ImU32 low = ImGui::GetColorU32(theme_colour(theme, 1));
     const float split = pos.y + size.y * 0.42f;
@@ -193,6 +193,18 @@ void draw_panel_backdrop(ImVec2 pos, ImVec2 size) {
     back->AddRectFilledMultiColor(ImVec2(pos.x, split), end, low, low, top, top);
     const ImU32 tint = colour_at_alpha(theme, 7, 0.1f), clear = colour_at_alpha(theme, 7, 0.0f);
     back->AddRectFilledMultiColor(pos, end, tint, tint, clear, clear);
+}
+
+}  // namespace
+
+// In the frame loop the gradients come from the backdrop cache: the same pixels, copied
+// instead of blended over the whole window every frame.
+void draw_panel_backdrop(ImVec2 pos, ImVec2 size) {
+    static const LauncherTheme fallback = select_launcher_theme(nullptr);
+    const LauncherTheme& theme = current_theme ? *current_theme : fallback;
+    const ImVec2 end(pos.x + size.x, pos.y + size.y);
+    auto paint = [&](ImDrawList* list) { add_panel_backdrop(list, theme, pos, size); };
+    if (!backdrop_cache_claim(paint)) paint(ImGui::GetBackgroundDrawList());
     if (theme.scanlines) {
         ImDrawList* front = ImGui::GetForegroundDrawList();
         const ImU32 line = ImGui::GetColorU32(theme_colour(theme, 16));

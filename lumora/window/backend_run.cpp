@@ -16,6 +16,7 @@
 #include "lumora/pages/footer_bar.h"
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/play_road.h"
+#include "lumora/window/backdrop_cache.h"
 #include "lumora/window/boot_timing.h"
 #include "lumora/window/capture_routing.h"
 #include "lumora/input/snes_bindings.h"
@@ -249,6 +250,7 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
     const bool scripted = debug_script_active() || smoke_frames > 0;
     FramePacer pacer;
     FrameConditions conditions;
+    backdrop_cache_enable(true);
 
     for (;;) {
         if (commit_job_loop_should_end(model, job, window->close_requested)) break;
@@ -297,10 +299,7 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
         run_background_mod_preparation(model, job, window->close_requested, gui_busy());
         start_requested_commit_job(job, window->close_requested);
 
-        glViewport(0, 0, window->pixel_width, window->pixel_height);
-        glClearColor(theme.background.x, theme.background.y, theme.background.z, theme.background.w);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        render_gui_frame(ImGui::GetDrawData(), theme.background, window->pixel_width, window->pixel_height);
 
         if (job.running) {
             if (debug_script_tick_without_model(window)) job.close_when_finished = true;
@@ -322,6 +321,7 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
     boot_timing_mark("lum:input_closed");
     release_cover_cache();
     delete_launcher_images();
+    backdrop_cache_release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL3_Shutdown();
     ImGui::DestroyContext();
