@@ -7,8 +7,10 @@
 //   - loop: live_bank_02029000's loop across its regions 0x02029368 and 0x0202954C,
 //     thousands of iterations of two region-to-region tail calls each;
 //   - line: a straight stretch of that bank that calls stagehost once, at its end.
-// Prints guest instructions per second of each and the ratios. Arguments: a factor on the
-// number of runs; then a workload and "translated" or "reference" to time one alone.
+// Rounds of the translated regions and of the reference alternate, each at least 100 ms
+// long; prints guest instructions per second of each (median rounds) and the ratios (median
+// and spread of the rounds' ratios). Arguments: a factor on the number of runs; then a
+// workload and "translated" or "reference" to time one alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,36 +51,90 @@ void restart(const Scenario& scenario) {
     bankhost::clear_stagehost_calls();
 }
 
-// Times `times` runs of every state, minus the restarts alone, the best of five rounds
-// each (other work on the machine only ever adds time). A run counts the instructions the
-// stand-in's counter saw, or those count() reports.
-Figures measure(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+// One round: `times` runs of every state in a row, minus as many restarts alone. A run
+// counts the instructions the stand-in's counter saw, or those count() reports.
+double round_seconds(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                     const std::function<void(const Work&)>& run_once) {
+    double seconds = 0;
+    for (const Work& w : work) {
+        w.subject->prepare(w.scenario, memory);
+        const auto start = Clock::now();
+        for (unsigned i = 0; i < times; ++i) restart(w.scenario);
+        const auto middle = Clock::now();
+        for (unsigned i = 0; i < times; ++i) {
+            restart(w.scenario);
+            run_once(w);
+        }
+        const auto end = Clock::now();
+        seconds += std::max(0.0, std::chrono::duration<double>(end - middle).count() -
+                                     std::chrono::duration<double>(middle - start).count());
+    }
+    return seconds;
+}
+
+Figures counted(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
                 const std::function<void(const Work&)>& run_once,
                 const std::function<uint64_t(const Work&)>& count = nullptr) {
-    constexpr int rounds = 5;
     Figures figures;
     for (const Work& w : work) {
         w.subject->prepare(w.scenario, memory);
-        double best_restarts = 1e30, best_runs = 1e30;
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = Clock::now();
-            for (unsigned i = 0; i < times; ++i) restart(w.scenario);
-            const auto middle = Clock::now();
-            for (unsigned i = 0; i < times; ++i) {
-                restart(w.scenario);
-                run_once(w);
-            }
-            const auto end = Clock::now();
-            best_restarts = std::min(best_restarts, std::chrono::duration<double>(middle - start).count());
-            best_runs = std::min(best_runs, std::chrono::duration<double>(end - middle).count());
-        }
-        figures.seconds += std::max(0.0, best_runs - best_restarts);
         restart(w.scenario);
         run_once(w);
         figures.instructions += uint64_t{times} * (count ? count(w) : g_insn_count - w.scenario.variables.insn_count);
         figures.host_calls += uint64_t{times} * bankhost::stagehost_call_count();
     }
     return figures;
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+constexpr int kRounds = 7;
+constexpr double kRoundSeconds = 0.1;
+
+// Runs per state that make one round of the quicker side last at least kRoundSeconds.
+unsigned calibrated_times(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                          const std::vector<std::function<void(const Work&)>>& sides) {
+    for (;;) {
+        double quickest = 1e30;
+        for (const auto& side : sides) quickest = std::min(quickest, round_seconds(work, memory, times, side));
+        if (quickest >= kRoundSeconds) return times;
+        const double factor = quickest > 0 ? 1.2 * kRoundSeconds / quickest : 10.0;
+        times = unsigned(std::min(1e8, std::max(double(times) + 1, double(times) * std::min(factor, 100.0))));
+    }
+}
+
+// Rounds of each side in turn, at least kRoundSeconds each, so that both see the same
+// machine; the figures of each side are its median round, the ratio the median of the
+// rounds' ratios (the first side against the second) with its spread.
+struct Paired {
+    Figures first, second;
+    double ratio = 0, ratio_low = 0, ratio_high = 0;
+    unsigned times = 0;
+};
+
+Paired measure_paired(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                      const std::function<void(const Work&)>& first, const std::function<void(const Work&)>& second,
+                      const std::function<uint64_t(const Work&)>& second_count = nullptr) {
+    Paired p;
+    p.times = calibrated_times(work, memory, times, {first, second});
+    p.first = counted(work, memory, p.times, first);
+    p.second = counted(work, memory, p.times, second, second_count);
+    std::vector<double> a, b, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        a.push_back(round_seconds(work, memory, p.times, first));
+        b.push_back(round_seconds(work, memory, p.times, second));
+        const double ra = double(p.first.instructions) / a.back(), rb = double(p.second.instructions) / b.back();
+        ratios.push_back(ra / rb);
+    }
+    p.first.seconds = median_of(a);
+    p.second.seconds = median_of(b);
+    p.ratio = median_of(ratios);
+    p.ratio_low = *std::min_element(ratios.begin(), ratios.end());
+    p.ratio_high = *std::max_element(ratios.begin(), ratios.end());
+    return p;
 }
 
 std::string bank_file(const BankCatalogueEntry& bank) { return std::string(NDS_LIVE_BANK_DIR) + "/" + bank.deliverable(); }
@@ -180,11 +236,11 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<Work> work;
         unsigned times;
-        Figures translated, reference;
+        Paired paired;
     };
-    std::vector<Workload> workloads = {{"entry", work, repeats, {}, {}},
-                                       {"loop", {{&loop_bank, loop}}, 20 * scale, {}, {}},
-                                       {"line", {{&loop_bank, straight}}, 20000 * scale, {}, {}}};
+    std::vector<Workload> workloads = {{"entry", work, repeats, {}},
+                                       {"loop", {{&loop_bank, loop}}, 20 * scale, {}},
+                                       {"line", {{&loop_bank, straight}}, 20000 * scale, {}}};
 
     // Arguments two and three, a workload and "translated" or "reference", time that one
     // alone (for profiling).
@@ -192,16 +248,15 @@ int main(int argc, char** argv) {
         for (Workload& w : workloads) {
             if (w.name != std::string(argv[2])) continue;
             const bool reference = std::string(argv[3]) == "reference";
-            const Figures figures = measure(w.work, memory, w.times, reference ? run_reference : run_bank);
+            const auto run = reference ? run_reference : run_bank;
+            Figures figures = counted(w.work, memory, w.times, run);
+            figures.seconds = round_seconds(w.work, memory, w.times, run);
             print(w.name, {{reference ? "reference interpreter" : "translated regions", &figures}});
         }
         bankhost::install_guest_memory(nullptr);
         return 0;
     }
-    for (Workload& w : workloads) {
-        w.translated = measure(w.work, memory, w.times, run_bank);
-        w.reference = measure(w.work, memory, w.times, run_reference);
-    }
+    for (Workload& w : workloads) w.paired = measure_paired(w.work, memory, w.times, run_bank, run_reference);
 
     // Unicorn on the same memory, without the alignment watch, as far as the bank went
     // (it stops before the call or return the bank counted as its last instruction).
@@ -221,8 +276,8 @@ int main(int argc, char** argv) {
         }
         return size_t{0};
     };
-    const Figures emulated = measure(
-        work, memory, repeats / 10,
+    const Paired against_unicorn = measure_paired(
+        work, memory, std::max(1u, repeats / 10), run_bank,
         [&](const Work& w) {
             ArmCpuState cpu = w.scenario.variables.cpu;
             unicorns[index_of(w)]->run(cpu, w.instructions);
@@ -230,21 +285,22 @@ int main(int argc, char** argv) {
         [&](const Work& w) { return uint64_t{unicorns[index_of(w)]->instructions_run()}; });
     bankhost::install_guest_memory(nullptr);
 
-    std::printf("bench_bank_ratio: %zu entry states of %u runs each, the loop %u times; best of five rounds\n",
-                work.size(), repeats, 20 * scale);
+    std::printf("bench_bank_ratio: %zu entry states; %d alternating rounds of at least %.0f ms a side, medians\n",
+                work.size(), kRounds, kRoundSeconds * 1000);
     for (const Workload& w : workloads) {
+        std::printf("  %-5s %u runs of each state a round\n", w.name, w.paired.times);
         if (w.name == std::string("entry")) {
-            print(w.name, {{"translated regions", &w.translated}, {"reference interpreter", &w.reference},
-                           {"Unicorn (ARM946)", &emulated}});
+            print(w.name, {{"translated regions", &w.paired.first}, {"reference interpreter", &w.paired.second},
+                           {"Unicorn (ARM946)", &against_unicorn.second}});
         } else {
-            print(w.name, {{"translated regions", &w.translated}, {"reference interpreter", &w.reference}});
+            print(w.name, {{"translated regions", &w.paired.first}, {"reference interpreter", &w.paired.second}});
         }
     }
     for (const Workload& w : workloads) {
-        std::printf("%-5s translated regions against the reference interpreter: %.1fx\n", w.name,
-                    w.translated.per_second() / w.reference.per_second());
+        std::printf("%-5s translated regions against the reference interpreter: %.1fx (rounds %.1f-%.1fx)\n", w.name,
+                    w.paired.ratio, w.paired.ratio_low, w.paired.ratio_high);
     }
-    std::printf("entry translated regions against Unicorn: %.1fx\n",
-                workloads[0].translated.per_second() / emulated.per_second());
+    std::printf("entry translated regions against Unicorn: %.1fx (rounds %.1f-%.1fx)\n", against_unicorn.ratio,
+                against_unicorn.ratio_low, against_unicorn.ratio_high);
     return 0;
 }

@@ -1,8 +1,14 @@
-// SHA-1 and SHA-256 of one 256 MiB buffer, ours against sha1sum/sha256sum of the same
-// bytes (a file in the page cache), best of five runs each. Prints throughputs and
-// ratios (ours / tool; above 1 is faster).
+// SHA-1, SHA-256 and CRC-32 of one 256 MiB buffer, ours against the in-process libraries
+// (libcrypto's EVP SHA-1 and SHA-256, zlib's crc32) over the same buffer, and against
+// sha1sum/sha256sum of the same bytes (a file in the page cache). Rounds of ours and the
+// reference alternate; best of five each. Prints throughputs and ratios (ours / reference;
+// above 1 is faster).
 #include "lumora/model/checksums.h"
 
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,19 +69,43 @@ int main() {
     run_tool("cat", path);  // into the page cache
 
     const double mib = double(size) / (1 << 20);
-    struct Row { const char* name; const char* tool; bool extensions; };
-    const Row rows[] = {{"sha1", "sha1sum", true}, {"sha1 (portable)", "sha1sum", false},
-                        {"sha256", "sha256sum", true}, {"sha256 (portable)", "sha256sum", false}};
+    // Each round times ours and then the reference, so that both see the same machine.
+    auto paired = [&](auto&& ours, auto&& reference, double* ours_best, double* reference_best) {
+        *ours_best = *reference_best = 1e30;
+        for (int i = 0; i < 5; ++i) {
+            *ours_best = std::min(*ours_best, best_of(1, ours));
+            *reference_best = std::min(*reference_best, best_of(1, reference));
+        }
+    };
+    auto row = [&](const char* name, const char* reference, double ours, double theirs) {
+        std::printf("%-18s %8.1f MiB/s   %-22s %8.1f MiB/s   ratio %.2fx\n", name, mib / ours, reference, mib / theirs,
+                    theirs / ours);
+    };
+    auto evp = [&](const EVP_MD* md) {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        EVP_Digest(data.data(), size, out, &n, md, nullptr);
+    };
+
+    struct Row { const char* name; bool sha1; bool extensions; };
+    const Row rows[] = {{"sha1", true, true}, {"sha1 (portable)", true, false},
+                        {"sha256", false, true}, {"sha256 (portable)", false, false}};
     for (const Row& r : rows) {
         bool active = checksums_use_cpu_extensions(r.extensions);
         if (r.extensions && !active) continue;
         uint8_t out[32];
-        bool is_sha1 = r.tool[3] == '1';
-        double ours = best_of(5, [&] { is_sha1 ? sha1(data.data(), size, out) : sha256(data.data(), size, out); });
-        double tool = best_of(5, [&] { run_tool(r.tool, path); });
-        std::printf("%-18s %8.1f MiB/s   %-9s %8.1f MiB/s   ratio %.2fx\n", r.name, mib / ours, r.tool,
-                    mib / tool, tool / ours);
+        auto ours = [&] { r.sha1 ? sha1(data.data(), size, out) : sha256(data.data(), size, out); };
+        double o = 0, t = 0;
+        paired(ours, [&] { evp(r.sha1 ? EVP_sha1() : EVP_sha256()); }, &o, &t);
+        row(r.name, r.sha1 ? "libcrypto EVP SHA-1" : "libcrypto EVP SHA-256", o, t);
+        paired(ours, [&] { run_tool(r.sha1 ? "sha1sum" : "sha256sum", path); }, &o, &t);
+        row(r.name, r.sha1 ? "sha1sum" : "sha256sum", o, t);
     }
+    checksums_use_cpu_extensions(true);
+    volatile uint32_t sink = 0;
+    double o = 0, t = 0;
+    paired([&] { sink = crc32(data.data(), size); }, [&] { sink = uint32_t(crc32_z(0, data.data(), size)); }, &o, &t);
+    row("crc32", "zlib crc32_z", o, t);
     checksums_use_cpu_extensions(true);
     unlink(path);
     return 0;

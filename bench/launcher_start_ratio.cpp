@@ -4,8 +4,11 @@
 //   start to first frame: wall time from the spawn to the first swap ("lum:first_swap" of
 //     the boot-timing log; "first_swap" of the bare window), median of 9 alternating runs
 //     after one warm-up each; the launcher with the small fixture ROM and with a 64 MiB ROM
-//     (start-up hashes the default ROM whole)
-//   idle: CPU time and resident memory over 10 seconds after the first frame
+//     (start-up identifies the default ROM)
+//   idle: CPU time over 5 seconds after the first frame (and a second of settling), median of
+//     three alternating rounds of the bare window (which redraws continuously) and the
+//     launcher with either ROM; the launcher's frames drawn a second ("lum:frames_drawn" at
+//     its end), and resident and peak memory
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -164,29 +167,56 @@ long status_kib(pid_t pid, const char* key) {
 
 struct Idle {
     double cpu_percent = -1;
+    double frames_per_second = -1;   // the launcher's, from its frame count at the end
     long rss_kib = -1, peak_kib = -1;
 };
 
-// CPU and memory of a program idling for ten seconds after its first frame.
-Idle idle_cost(const std::vector<std::string>& argv, const Env& env, const fs::path& cwd, const char* marker) {
+// CPU and memory of a program idling for a few seconds after its first frame.
+Idle idle_cost(const std::vector<std::string>& argv, const Env& env, const fs::path& cwd, const char* marker,
+               int seconds) {
     Idle idle;
     std::optional<Child> child = spawn(argv, env, cwd);
     if (!child) return idle;
     if (wait_for_line(*child, marker)) {
+        auto first_frame = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long hz = ::sysconf(_SC_CLK_TCK);
         long before = clock_ticks(child->pid);
         auto t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
         long after = clock_ticks(child->pid);
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         idle.rss_kib = status_kib(child->pid, "VmRSS:");
         idle.peak_kib = status_kib(child->pid, "VmHWM:");
         if (before >= 0 && after >= 0) idle.cpu_percent = 100.0 * double(after - before) / double(hz) / wall;
+        ::kill(child->pid, SIGTERM);   // SDL turns it into a quit event
+        wait_for_line(*child, "lum:frames_drawn=", 10000);
+        const double alive = std::chrono::duration<double>(Clock::now() - first_frame).count();
+        size_t at = child->buffered.find("lum:frames_drawn=");
+        if (at != std::string::npos && alive > 0)
+            idle.frames_per_second = std::atof(child->buffered.c_str() + at + std::strlen("lum:frames_drawn=")) / alive;
+    } else {
+        ::kill(child->pid, SIGTERM);
     }
-    ::kill(child->pid, SIGTERM);   // SDL turns it into a quit event
     finish(*child);
     return idle;
+}
+
+// The median of each figure over the rounds.
+Idle median_idle(const std::vector<Idle>& rounds) {
+    std::vector<double> cpu, fps, rss, peak;
+    for (const Idle& i : rounds) {
+        cpu.push_back(i.cpu_percent);
+        fps.push_back(i.frames_per_second);
+        rss.push_back(double(i.rss_kib));
+        peak.push_back(double(i.peak_kib));
+    }
+    Idle m;
+    m.cpu_percent = median(cpu);
+    m.frames_per_second = median(fps);
+    m.rss_kib = long(median(rss));
+    m.peak_kib = long(median(peak));
+    return m;
 }
 
 // A private X server when none is given; stopped by its own process id.
@@ -277,20 +307,33 @@ int main() {
     std::printf("start to first frame (median of 9, 1100 x 880, %s)\n",
                 env.count("LIBGL_ALWAYS_SOFTWARE") ? "software OpenGL" : "OpenGL as configured");
     std::printf("  bare SDL3 + Dear ImGui window   %8.1f ms\n", bare_ms);
-    std::printf("  launcher, 16 KiB ROM            %8.1f ms   ratio %.2f (target at most 1.20)\n", small_ms,
+    std::printf("  launcher, 16 KiB ROM            %8.1f ms   %.2fx the bare window (target at most 1.20)\n", small_ms,
                 small_ms / bare_ms);
-    std::printf("  launcher, 64 MiB ROM            %8.1f ms   ratio %.2f\n", big_ms, big_ms / bare_ms);
+    std::printf("  launcher, 64 MiB ROM            %8.1f ms   %.2fx the bare window, %.2fx the 16 KiB ROM's "
+                "(target at most 1.30)\n",
+                big_ms, big_ms / bare_ms, big_ms / small_ms);
 
-    Env idle_env = env;
-    idle_env["ZVN_MERIDO_DATA_DIR"] = (root / "small").string();
-    idle_env["QTB_SCRIPT"] = "wait:100000000";
-    Idle l = idle_cost(launcher, idle_env, root, "lum:first_swap");
-    Idle r = idle_cost({BARE_WINDOW_PROGRAM, "--idle"}, env, root, "first_swap");
-    std::printf("idle over 10 s after the first frame\n");
-    std::printf("  launcher                        CPU %5.1f %%   resident %6ld KiB (peak %ld KiB)\n", l.cpu_percent,
-                l.rss_kib, l.peak_kib);
-    std::printf("  bare window                     CPU %5.1f %%   resident %6ld KiB (peak %ld KiB)\n", r.cpu_percent,
-                r.rss_kib, r.peak_kib);
+    // No script: a script draws every frame. Alternating rounds, one program at a time.
+    constexpr int kIdleSeconds = 5, kIdleRounds = 3;
+    Env idle_small = env, idle_big = env;
+    idle_small["ZVN_MERIDO_DATA_DIR"] = (root / "small").string();
+    idle_big["ZVN_MERIDO_DATA_DIR"] = (root / "big").string();
+    std::vector<Idle> bare_rounds, small_rounds, big_rounds;
+    for (int round = 0; round < kIdleRounds; ++round) {
+        bare_rounds.push_back(idle_cost({BARE_WINDOW_PROGRAM, "--idle"}, env, root, "first_swap", kIdleSeconds));
+        small_rounds.push_back(idle_cost(launcher, idle_small, root, "lum:first_swap", kIdleSeconds));
+        big_rounds.push_back(idle_cost(launcher, idle_big, root, "lum:first_swap", kIdleSeconds));
+    }
+    const Idle r = median_idle(bare_rounds), l = median_idle(small_rounds), g = median_idle(big_rounds);
+    std::printf("idle, %d s after the first frame (median of %d alternating rounds)\n", kIdleSeconds, kIdleRounds);
+    std::printf("  bare window                     CPU %5.1f %%                      resident %6ld KiB (peak %ld KiB)\n",
+                r.cpu_percent, r.rss_kib, r.peak_kib);
+    std::printf("  launcher, 16 KiB ROM            CPU %5.1f %% (%.2fx the bare window; target at most 0.20), "
+                "%4.1f frames/s   resident %6ld KiB (peak %ld KiB)\n",
+                l.cpu_percent, l.cpu_percent / r.cpu_percent, l.frames_per_second, l.rss_kib, l.peak_kib);
+    std::printf("  launcher, 64 MiB ROM            CPU %5.1f %%, %4.1f frames/s   resident %6ld KiB (peak %ld KiB: "
+                "%+.1f MiB over the 16 KiB ROM's; target at most +16)\n",
+                g.cpu_percent, g.frames_per_second, g.rss_kib, g.peak_kib, double(g.peak_kib - l.peak_kib) / 1024.0);
     fs::remove_all(root);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Backdrop cache
 //   claim ............ the drawer's backdrop into a list of its own, once a frame
-//   offscreen buffer . a colour renderbuffer at the window's pixel size
+//   offscreen buffer . a colour texture at the window's pixel size, in its byte order
 //   render_gui_frame . copy (or first render) the backdrop, then the GUI
 #include "lumora/window/backdrop_cache.h"
 
@@ -22,32 +22,21 @@ struct FramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebuffer_texture = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
-    PFNGLGENRENDERBUFFERSPROC gen_renderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bind_renderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blit_framebuffer = nullptr;
     bool load() {
         if (blit_framebuffer) return true;
         gen_framebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
         delete_framebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
         bind_framebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
-        framebuffer_renderbuffer =
-            reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glFramebufferRenderbuffer"));
+        framebuffer_texture =
+            reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
         check_framebuffer_status =
             reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
-        gen_renderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(SDL_GL_GetProcAddress("glGenRenderbuffers"));
-        delete_renderbuffers =
-            reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteRenderbuffers"));
-        bind_renderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(SDL_GL_GetProcAddress("glBindRenderbuffer"));
-        renderbuffer_storage =
-            reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glRenderbufferStorage"));
         PFNGLBLITFRAMEBUFFERPROC blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
-        if (!gen_framebuffers || !delete_framebuffers || !bind_framebuffer || !framebuffer_renderbuffer ||
-            !check_framebuffer_status || !gen_renderbuffers || !delete_renderbuffers || !bind_renderbuffer ||
-            !renderbuffer_storage || !blit)
+        if (!gen_framebuffers || !delete_framebuffers || !bind_framebuffer || !framebuffer_texture ||
+            !check_framebuffer_status || !blit)
             return false;
         blit_framebuffer = blit;
         return true;
@@ -81,7 +70,7 @@ struct Cache {
     std::unique_ptr<ImDrawList> list;
     FramebufferCalls gl;
     GLuint framebuffer = 0, colour = 0;
-    int width = 0, height = 0;      // of the renderbuffer
+    int width = 0, height = 0;      // of the texture
     bool have_pixels = false;
     Key key;
 };
@@ -120,7 +109,7 @@ Key key_of(const ImDrawList* list, const ImDrawData* frame, const ImVec4& clear,
 
 void free_buffer() {
     if (cache.framebuffer) cache.gl.delete_framebuffers(1, &cache.framebuffer);
-    if (cache.colour) cache.gl.delete_renderbuffers(1, &cache.colour);
+    if (cache.colour) glDeleteTextures(1, &cache.colour);
     cache.framebuffer = cache.colour = 0;
     cache.width = cache.height = 0;
     cache.have_pixels = false;
@@ -129,13 +118,19 @@ void free_buffer() {
 bool make_buffer(int w, int h) {
     if (cache.framebuffer && cache.width == w && cache.height == h) return true;
     free_buffer();
-    cache.gl.gen_renderbuffers(1, &cache.colour);
-    cache.gl.bind_renderbuffer(GL_RENDERBUFFER, cache.colour);
-    cache.gl.renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    cache.gl.bind_renderbuffer(GL_RENDERBUFFER, 0);
+    // Texels in the window's byte order (blue first), so that a copy between the two can
+    // be a plain copy rather than a drawn pass.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &cache.colour);
+    glBindTexture(GL_TEXTURE_2D, cache.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     cache.gl.gen_framebuffers(1, &cache.framebuffer);
     cache.gl.bind_framebuffer(GL_FRAMEBUFFER, cache.framebuffer);
-    cache.gl.framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, cache.colour);
+    cache.gl.framebuffer_texture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cache.colour, 0);
     const bool complete = cache.gl.check_framebuffer_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     cache.gl.bind_framebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
@@ -187,6 +182,10 @@ bool backdrop_cache_claim(const std::function<void(ImDrawList*)>& paint) {
     list->_PopUnusedDrawCmd();
     cache.claimed_frame = g.FrameCount;
     return true;
+}
+
+const ImDrawList* backdrop_cache_claimed_list() {
+    return GImGui && cache.claimed_frame == GImGui->FrameCount ? cache.list.get() : nullptr;
 }
 
 void render_gui_frame(ImDrawData* draw_data, const ImVec4& clear, int pixel_width, int pixel_height) {

@@ -15,6 +15,8 @@ bool backdrop_cache_enabled();
 // background list. True when the cache took it for this frame: nothing is to be added to
 // the frame's own lists then. Only one backdrop per frame is taken.
 bool backdrop_cache_claim(const std::function<void(ImDrawList*)>& paint);
+// The backdrop taken for this frame, or null.
+const ImDrawList* backdrop_cache_claimed_list();
 // Renders the frame's GUI draw data into the current framebuffer, after the clear colour
 // or the cached backdrop in its place.
 void render_gui_frame(ImDrawData* draw_data, const ImVec4& clear, int pixel_width, int pixel_height);

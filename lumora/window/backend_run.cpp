@@ -3,7 +3,8 @@
 //   1. Loop state        gamepads, pad input seen, the event routing
 //   2. Frame parts       fonts, gamepad navigation, the high-density overrides, the
 //                        "Preparing game" window, drawing
-//   3. Frame pacing      what can change the next frame: jobs, captures, fades, carets
+//   3. Frame pacing      what can change the next frame: jobs, captures, fades, carets;
+//                        a frame that would show the same pixels again is not rendered
 //   4. backend_run       start-up, the loop, shutdown
 #include "lumora/window/backend_run.h"
 
@@ -27,6 +28,7 @@
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/platform_window.h"
+#include "lumora/window/shown_frame.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
@@ -250,7 +252,11 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
     const bool scripted = debug_script_active() || smoke_frames > 0;
     FramePacer pacer;
     FrameConditions conditions;
-    backdrop_cache_enable(true);
+    // The backdrop is cached from the second frame shown: the copies need shaders of their
+    // own, whose first build would make the first frame later.
+    backdrop_cache_enable(false);
+    ShownFrame shown;
+    int frames_shown = 0;
 
     for (;;) {
         if (commit_job_loop_should_end(model, job, window->close_requested)) break;
@@ -263,10 +269,12 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
         }
 
         SDL_Event event;
-        bool had_event = false;
+        bool had_event = false, had_input = false;   // input: an event other than a mouse move
         if (SDL_WaitEventTimeout(&event, pacer.wait_ms(conditions))) {
             do {
-                had_event = had_event || frame_event_counts(event.type);
+                const bool counts = frame_event_counts(event.type);
+                had_event = had_event || counts;
+                had_input = had_input || (counts && event.type != SDL_EVENT_MOUSE_MOTION);
                 route_event(event, window, model, job);
             } while (SDL_PollEvent(&event));
         }
@@ -299,22 +307,33 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
         run_background_mod_preparation(model, job, window->close_requested, gui_busy());
         start_requested_commit_job(job, window->close_requested);
 
-        render_gui_frame(ImGui::GetDrawData(), theme.background, window->pixel_width, window->pixel_height);
+        // A frame that would put the same pixels on screen again is not rendered: the window
+        // keeps showing the last one. Input and scripts always get their frame.
+        const bool same = shown.same_as(ImGui::GetDrawData(), backdrop_cache_claimed_list(), theme.background,
+                                        window->pixel_width, window->pixel_height);
+        const bool present = scripted || !swapped || had_input || !same;
+        if (present)
+            render_gui_frame(ImGui::GetDrawData(), theme.background, window->pixel_width, window->pixel_height);
 
         if (job.running) {
             if (debug_script_tick_without_model(window)) job.close_when_finished = true;
         } else {
             debug_script_tick(window, model);
         }
-        platform_swap(window);
-        if (!swapped) boot_timing_mark("lum:first_swap");
-        swapped = true;
+        if (present) {
+            platform_swap(window);
+            shown.shown();
+            ++frames_shown;
+            if (!swapped) boot_timing_mark("lum:first_swap");
+            swapped = true;
+            backdrop_cache_enable(true);
+        }
         conditions = frame_conditions(model, job, scripted);
         pacer.frame_drawn(had_event, conditions);
     }
 
-    char frames_tag[48];
-    std::snprintf(frames_tag, sizeof frames_tag, "lum:frames_drawn=%d", pacer.frames_drawn());
+    char frames_tag[64];
+    std::snprintf(frames_tag, sizeof frames_tag, "lum:frames_drawn=%d shown=%d", pacer.frames_drawn(), frames_shown);
     boot_timing_mark(frames_tag);
     boot_timing_mark("lum:action_requested");
     close_all_gamepads();
