@@ -5,7 +5,7 @@
 //     the boot-timing log; "first_swap" of the bare window), median of 9 alternating runs
 //     after one warm-up each; the launcher with the small fixture ROM and with a 64 MiB ROM
 //     (start-up identifies the default ROM)
-//   idle: CPU time over 5 seconds after the first frame (and a second of settling), median of
+//   idle: CPU time over 10 seconds after the first frame (and a second of settling), median of
 //     three alternating rounds of the bare window (which redraws continuously) and the
 //     launcher with either ROM; the launcher's frames drawn a second ("lum:frames_drawn" at
 //     its end), and resident and peak memory
@@ -167,7 +167,8 @@ long status_kib(pid_t pid, const char* key) {
 
 struct Idle {
     double cpu_percent = -1;
-    double frames_per_second = -1;   // the launcher's, from its frame count at the end
+    double frames_per_second = -1;   // the launcher's frames built, from its count at the end
+    double shown_per_second = -1;    // and of those, the frames rendered and shown
     long rss_kib = -1, peak_kib = -1;
 };
 
@@ -195,6 +196,9 @@ Idle idle_cost(const std::vector<std::string>& argv, const Env& env, const fs::p
         size_t at = child->buffered.find("lum:frames_drawn=");
         if (at != std::string::npos && alive > 0)
             idle.frames_per_second = std::atof(child->buffered.c_str() + at + std::strlen("lum:frames_drawn=")) / alive;
+        size_t shown = child->buffered.find(" shown=", at == std::string::npos ? 0 : at);
+        if (at != std::string::npos && shown != std::string::npos && alive > 0)
+            idle.shown_per_second = std::atof(child->buffered.c_str() + shown + std::strlen(" shown=")) / alive;
     } else {
         ::kill(child->pid, SIGTERM);
     }
@@ -204,16 +208,18 @@ Idle idle_cost(const std::vector<std::string>& argv, const Env& env, const fs::p
 
 // The median of each figure over the rounds.
 Idle median_idle(const std::vector<Idle>& rounds) {
-    std::vector<double> cpu, fps, rss, peak;
+    std::vector<double> cpu, fps, shown, rss, peak;
     for (const Idle& i : rounds) {
         cpu.push_back(i.cpu_percent);
         fps.push_back(i.frames_per_second);
+        shown.push_back(i.shown_per_second);
         rss.push_back(double(i.rss_kib));
         peak.push_back(double(i.peak_kib));
     }
     Idle m;
     m.cpu_percent = median(cpu);
     m.frames_per_second = median(fps);
+    m.shown_per_second = median(shown);
     m.rss_kib = long(median(rss));
     m.peak_kib = long(median(peak));
     return m;
@@ -314,7 +320,7 @@ int main() {
                 big_ms, big_ms / bare_ms, big_ms / small_ms);
 
     // No script: a script draws every frame. Alternating rounds, one program at a time.
-    constexpr int kIdleSeconds = 5, kIdleRounds = 3;
+    constexpr int kIdleSeconds = 10, kIdleRounds = 3;
     Env idle_small = env, idle_big = env;
     idle_small["ZVN_MERIDO_DATA_DIR"] = (root / "small").string();
     idle_big["ZVN_MERIDO_DATA_DIR"] = (root / "big").string();
@@ -328,12 +334,14 @@ int main() {
     std::printf("idle, %d s after the first frame (median of %d alternating rounds)\n", kIdleSeconds, kIdleRounds);
     std::printf("  bare window                     CPU %5.1f %%                      resident %6ld KiB (peak %ld KiB)\n",
                 r.cpu_percent, r.rss_kib, r.peak_kib);
-    std::printf("  launcher, 16 KiB ROM            CPU %5.1f %% (%.2fx the bare window; target at most 0.20), "
-                "%4.1f frames/s   resident %6ld KiB (peak %ld KiB)\n",
-                l.cpu_percent, l.cpu_percent / r.cpu_percent, l.frames_per_second, l.rss_kib, l.peak_kib);
-    std::printf("  launcher, 64 MiB ROM            CPU %5.1f %%, %4.1f frames/s   resident %6ld KiB (peak %ld KiB: "
-                "%+.1f MiB over the 16 KiB ROM's; target at most +16)\n",
-                g.cpu_percent, g.frames_per_second, g.rss_kib, g.peak_kib, double(g.peak_kib - l.peak_kib) / 1024.0);
+    std::printf("  launcher, 16 KiB ROM            CPU %5.2f %% (%.3fx the bare window; target at most 0.20); "
+                "frames built %.1f/s, shown %.2f/s; resident %ld KiB (peak %ld KiB)\n",
+                l.cpu_percent, l.cpu_percent / r.cpu_percent, l.frames_per_second, l.shown_per_second, l.rss_kib,
+                l.peak_kib);
+    std::printf("  launcher, 64 MiB ROM            CPU %5.2f %%; frames built %.1f/s, shown %.2f/s; resident %ld KiB "
+                "(peak %ld KiB: %+.1f MiB over the 16 KiB ROM's; target at most +16)\n",
+                g.cpu_percent, g.frames_per_second, g.shown_per_second, g.rss_kib, g.peak_kib,
+                double(g.peak_kib - l.peak_kib) / 1024.0);
     fs::remove_all(root);
     return 0;
 }

@@ -285,7 +285,10 @@ bool read_and_identify(LauncherModel* m) {
     }
     const uint64_t offset = copier_header_size(m, head, uint64_t(size));
     FileDigests digests;
-    if (!digest_file_range(file.fd, offset, uint64_t(size) - offset, digests_needed(m), &digests)) {
+    const unsigned kinds = digests_needed(m);
+    if (offset == 0 && kinds == kDigestSha1 && take_prefetched_sha1(file.fd, digests.sha1)) {
+        digests.kinds = kDigestSha1;   // hashed at start-up while the window opened
+    } else if (!digest_file_range(file.fd, offset, uint64_t(size) - offset, kinds, &digests)) {
         set_unreadable(m, kNotReadNote);
         return true;
     }

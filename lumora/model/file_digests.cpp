@@ -1,12 +1,14 @@
 #include "lumora/model/file_digests.h"
 
 #include "lumora/model/checksums.h"
+#include "lumora/model/safe_write.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,4 +91,57 @@ bool identified_sha1_for(int fd, char out[41]) {
     if (!same_file_stamp(now, memo_stamp)) return false;
     std::memcpy(out, memo_sha1, 41);
     return true;
+}
+
+namespace {
+
+// One prefetch at a time; its thread is joined when the result is taken, replaced, or the
+// process ends.
+struct Prefetch {
+    std::thread worker;
+    FileStamp stamp{};
+    FileDigests digests;
+    bool ok = false;
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+    ~Prefetch() { join(); }
+};
+
+Prefetch prefetch;
+
+}  // namespace
+
+void prefetch_file_sha1(const char* path, uint64_t max_size) {
+    prefetch.join();
+    prefetch.stamp = FileStamp{};
+    prefetch.ok = false;
+    const int fd = open_regular_file(path);
+    if (fd < 0) return;
+    const FileStamp stamp = file_stamp_of(fd);
+    if (!stamp.valid || stamp.size == 0 || stamp.size > max_size) {
+        ::close(fd);
+        return;
+    }
+    prefetch.stamp = stamp;
+    try {
+        prefetch.worker = std::thread([fd, size = stamp.size] {
+            prefetch.ok = digest_file_range(fd, 0, size, kDigestSha1, &prefetch.digests);
+            ::close(fd);
+        });
+    } catch (...) {
+        // No thread: the identification reads the file itself.
+        prefetch.stamp = FileStamp{};
+        ::close(fd);
+    }
+}
+
+bool take_prefetched_sha1(int fd, uint8_t out[20]) {
+    if (!prefetch.stamp.valid || !same_file_stamp(file_stamp_of(fd), prefetch.stamp)) return false;
+    prefetch.join();
+    const bool ok = prefetch.ok;
+    if (ok) std::memcpy(out, prefetch.digests.sha1, 20);
+    prefetch.stamp = FileStamp{};   // taken once
+    prefetch.ok = false;
+    return ok;
 }

@@ -36,3 +36,11 @@ void remember_identified_sha1(const FileStamp& stamp, const char sha1_text[41]);
 void forget_identified_sha1();
 // The remembered text, when the descriptor's file still has the stamp it was taken from.
 bool identified_sha1_for(int fd, char out[41]);
+
+// Start-up: hashes a file's SHA-1 on a thread of its own while the caller does other work
+// (the window opens), so that identifying that file takes the result instead of reading it.
+// Only a regular file of 1 to max_size bytes; a second call replaces the first.
+void prefetch_file_sha1(const char* path, uint64_t max_size);
+// The prefetched SHA-1 of the descriptor's whole file, waiting for it when it is still being
+// taken; false when none was prefetched for this very file (same stamp) or its read failed.
+bool take_prefetched_sha1(int fd, uint8_t out[20]);

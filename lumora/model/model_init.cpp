@@ -431,22 +431,8 @@ bool names_folder(const char* path) {
 }
 
 void select_first_content(LauncherModel* m, const MeridoLauncherCHostConfig& h, const char* default_path) {
-    if (h.content_locked) {
-        // A folder given as the default is never selected; the empty selection stands instead.
-        model_select_content(m, names_folder(default_path) ? nullptr : default_path);
-    } else if (regular_file_opens(default_path)) {
-        model_select_content(m, default_path);
-    } else {
-        const char* named = m->remembered_file_name;
-        char remembered[1024];
-        bool found = resolve_remembered_path(named, remembered);
-        for (const char* name : {"rom.cfg", "disc.cfg"})
-            if (!found && !(named && std::strcmp(named, name) == 0)) found = resolve_remembered_path(name, remembered);
-        // A suggested default that is not there was never the user's choice: without a
-        // remembered file the selection stays empty ("No ROM loaded") rather than showing
-        // a file nobody picked as unreadable.
-        model_select_content(m, found ? remembered : nullptr);
-    }
+    const std::string first = first_content_path(&h, default_path);
+    model_select_content(m, first.c_str());
     m->content_locked = h.content_locked;
     m->locked_content_name = h.locked_content_name;
     m->locked_content_flag = h.locked_content_flag;
@@ -511,6 +497,25 @@ void reset_navigation(LauncherModel* m) {
 }
 
 }  // namespace
+
+std::string first_content_path(const MeridoLauncherCHostConfig* host, const char* default_path) {
+    const MeridoLauncherCHostConfig none{};
+    const MeridoLauncherCHostConfig& h = host ? *host : none;
+    if (h.content_locked) {
+        // A folder given as the default is never selected; the empty selection stands instead.
+        return !default_path || names_folder(default_path) ? std::string() : std::string(default_path);
+    }
+    if (regular_file_opens(default_path)) return default_path;
+    const char* named = h.remembered_name;
+    char remembered[1024];
+    bool found = resolve_remembered_path(named, remembered);
+    for (const char* name : {"rom.cfg", "disc.cfg"})
+        if (!found && !(named && std::strcmp(named, name) == 0)) found = resolve_remembered_path(name, remembered);
+    // A suggested default that is not there was never the user's choice: without a
+    // remembered file the selection stays empty ("No ROM loaded") rather than showing a file
+    // nobody picked as unreadable.
+    return found ? std::string(remembered) : std::string();
+}
 
 // ---- 8. Labels and write-back -------------------------------------------------------
 

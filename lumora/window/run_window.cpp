@@ -9,6 +9,8 @@
 #include "lumora/input/binding_bridge.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/content_identification.h"
+#include "lumora/model/file_digests.h"
 #include "lumora/model/model_init.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/safe_write.h"
@@ -216,6 +218,8 @@ int run_window(const char* title, LauncherUserSettings* settings, const MeridoLa
     }
 
     boot_timing_mark("lum:run_window:enter");
+    // The ROM the model will select is hashed while the window opens.
+    prefetch_file_sha1(first_content_path(host, default_content_path).c_str(), kContentReadMax);
     const std::string size_path = launcher_window_size_path(host ? host->config_path : nullptr);
     const LogicalSize size = read_launcher_window_size(size_path);
     PlatformWindow window;
