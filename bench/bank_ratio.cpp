@@ -8,8 +8,8 @@
 //     thousands of iterations of two region-to-region tail calls each;
 //   - line: a straight stretch of that bank that calls stagehost once, at its end.
 // Rounds of the translated regions and of the reference alternate, each at least 100 ms
-// long; prints guest instructions per second of each (median rounds) and the ratios (median
-// and spread of the rounds' ratios). Arguments: a factor on the number of runs; then a
+// long; prints guest instructions per second of each (best rounds) and the ratios (of the
+// best rounds, with the spread of the rounds' own ratios). Arguments: a factor on the number of runs; then a
 // workload and "translated" or "reference" to time one alone.
 #include <algorithm>
 #include <chrono>
@@ -86,11 +86,6 @@ Figures counted(const std::vector<Work>& work, bankhost::GuestMemory& memory, un
     return figures;
 }
 
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 constexpr int kRounds = 7;
 constexpr double kRoundSeconds = 0.1;
 
@@ -100,15 +95,17 @@ unsigned calibrated_times(const std::vector<Work>& work, bankhost::GuestMemory& 
     for (;;) {
         double quickest = 1e30;
         for (const auto& side : sides) quickest = std::min(quickest, round_seconds(work, memory, times, side));
-        if (quickest >= kRoundSeconds) return times;
-        const double factor = quickest > 0 ? 1.2 * kRoundSeconds / quickest : 10.0;
+        // With a margin: a round must not come out shorter than kRoundSeconds later on.
+        if (quickest >= 1.5 * kRoundSeconds) return times;
+        const double factor = quickest > 0 ? 1.8 * kRoundSeconds / quickest : 10.0;
         times = unsigned(std::min(1e8, std::max(double(times) + 1, double(times) * std::min(factor, 100.0))));
     }
 }
 
 // Rounds of each side in turn, at least kRoundSeconds each, so that both see the same
-// machine; the figures of each side are its median round, the ratio the median of the
-// rounds' ratios (the first side against the second) with its spread.
+// machine. The figures of each side are its best round (other work on the machine only
+// ever adds time), the ratio that of the best rounds (the first side against the second);
+// the spread is that of the rounds' own ratios.
 struct Paired {
     Figures first, second;
     double ratio = 0, ratio_low = 0, ratio_high = 0;
@@ -129,9 +126,9 @@ Paired measure_paired(const std::vector<Work>& work, bankhost::GuestMemory& memo
         const double ra = double(p.first.instructions) / a.back(), rb = double(p.second.instructions) / b.back();
         ratios.push_back(ra / rb);
     }
-    p.first.seconds = median_of(a);
-    p.second.seconds = median_of(b);
-    p.ratio = median_of(ratios);
+    p.first.seconds = *std::min_element(a.begin(), a.end());
+    p.second.seconds = *std::min_element(b.begin(), b.end());
+    p.ratio = p.first.per_second() / p.second.per_second();
     p.ratio_low = *std::min_element(ratios.begin(), ratios.end());
     p.ratio_high = *std::max_element(ratios.begin(), ratios.end());
     return p;
@@ -285,7 +282,7 @@ int main(int argc, char** argv) {
         [&](const Work& w) { return uint64_t{unicorns[index_of(w)]->instructions_run()}; });
     bankhost::install_guest_memory(nullptr);
 
-    std::printf("bench_bank_ratio: %zu entry states; %d alternating rounds of at least %.0f ms a side, medians\n",
+    std::printf("bench_bank_ratio: %zu entry states; %d alternating rounds of at least %.0f ms a side, best rounds\n",
                 work.size(), kRounds, kRoundSeconds * 1000);
     for (const Workload& w : workloads) {
         std::printf("  %-5s %u runs of each state a round\n", w.name, w.paired.times);
