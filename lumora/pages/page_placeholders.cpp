@@ -3,7 +3,7 @@
 // open in the DS configuration.
 //
 //   1. Views and tabs     the packages tab, assist tools
-//   2. Modals             setup wizard, the four netplay modals of the pages
+//   2. Modals             the four netplay modals of the pages
 //   3. Footer             the lobby browser's footer actions
 //   4. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
@@ -31,9 +31,7 @@ void draw_assist_tools_page(LauncherModel* /*model*/, const LauncherTheme& /*the
 
 // ---- 2. Modals -------------------------------------------------------------------------
 
-// Placeholders: the setup wizard (setup jobs are off for the DS) and the netplay modals
-// (netplay is off for the DS).
-void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme&) {}
+// Placeholders: the netplay modals (netplay is off for the DS).
 void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
