@@ -4,6 +4,7 @@
 #include "lumora/window/builtin_browser.h"
 #include "model/model_test_support.h"
 #include "pages_test_support.h"
+#include "support/geometry_checks.h"
 #include "support/page_harness.h"
 #include "support/setup_geometry.h"
 
@@ -33,10 +34,7 @@ TEST_F(SetupGeometry, TheControlsTheSetupScriptClicks) {
     page.draw_launcher(m);
     page.step(3);
     auto expect_centre = [&](const char* label, Point at) {
-        const RecordedItem* item = page.find(label);
-        ASSERT_TRUE(item) << label;
-        EXPECT_NEAR(item->rect.GetCenter().x, float(at.x), 0.5f) << label;
-        EXPECT_NEAR(item->rect.GetCenter().y, float(at.y), 0.5f) << label;
+        testing_support::expect_centre(page.find(label), at, label);
     };
     const std::string button = std::string(kDiscStepButton) + "###setup_disc_step";
     expect_centre(button.c_str(), kDiscStepButtonCentre);
