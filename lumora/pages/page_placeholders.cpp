@@ -1,7 +1,7 @@
 // Placeholders for the modals and page state that later work fills in. Each modal draws
 // nothing; none of them can open in the DS configuration.
 //
-//   1. Modals             setup wizard, the four netplay modals of the pages
+//   1. Modals             the four netplay modals of the pages
 //   2. Footer             the lobby browser's footer actions
 //   3. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
@@ -18,9 +18,7 @@
 
 // ---- 1. Modals -------------------------------------------------------------------------
 
-// Placeholders: the setup wizard (setup jobs are off for the DS) and the netplay modals
-// (netplay is off for the DS).
-void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme&) {}
+// Placeholders: the netplay modals (netplay is off for the DS).
 void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
