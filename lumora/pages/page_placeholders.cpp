@@ -1,13 +1,14 @@
 // Placeholders for the modals and page state that later work fills in. Each modal draws
 // nothing; none of them can open in the DS configuration.
 //
-//   1. Modals             setup wizard, the four netplay modals of the pages
-//   2. Footer             the lobby browser's footer actions
-//   3. Page globals       init_launcher_page_globals
+//   1. Modals             setup wizard
+//   2. Page globals       init_launcher_page_globals
 #include "lumora/model/launcher_model.h"
+#include "lumora/netplay/host_lobby.h"
 #include "lumora/netplay/lobby_mod_plan.h"
 #include "lumora/netplay/match_launch.h"
 #include "lumora/netplay/netplay_entry.h"
+#include "lumora/netplay/network_settings.h"
 #include "lumora/pages/audio_input_sections.h"
 #include "lumora/pages/cover_cache.h"
 #include "lumora/pages/display_section.h"
@@ -18,20 +19,10 @@
 
 // ---- 1. Modals -------------------------------------------------------------------------
 
-// Placeholders: the setup wizard (setup jobs are off for the DS) and the netplay modals
-// (netplay is off for the DS).
+// Placeholder: the setup wizard (setup jobs are off for the DS).
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_network_settings_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_join_lobby_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_join_direct_modal(LauncherModel*, const LauncherTheme&) {}
-void draw_moderation_list_modal(LauncherModel*, const LauncherTheme&) {}
 
-// ---- 2. Footer -------------------------------------------------------------------------
-
-// Placeholder: Host Lobby, Network Settings, Refresh and Automatch of the lobby browser.
-void draw_netplay_footer_actions(LauncherModel*, const LauncherTheme&, float, float, float) {}
-
-// ---- 3. Page globals -------------------------------------------------------------------
+// ---- 2. Page globals -------------------------------------------------------------------
 
 // The page state is built with the program (each record by its own definition); this puts
 // it back to its start values.
@@ -49,4 +40,6 @@ void init_launcher_page_globals() {
     reset_netplay_entry_state();
     reset_mod_files_needed_popup();
     reset_blocked_players_sync();
+    reset_network_settings_state();
+    reset_host_lobby_form_state();
 }
