@@ -182,12 +182,18 @@ void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, int index,
     ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - join.x) * 0.5f,
                                cell.y + (inner - join.y) * 0.5f));
     ImGui::BeginDisabled(!model_can_use_netplay(model));
-    if (ImGui::Button(translate_text("Join"), join)) {
+    // A frame padding that leaves the 24 px button room for its line of text.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(padding.x, std::max(0.0f, (join.y - ImGui::GetTextLineHeight()) * 0.5f)));
+    const bool pressed = ImGui::Button(translate_text("Join"), join);
+    ImGui::PopStyleVar();
+    ImGui::EndDisabled();
+    if (pressed) {
         model->selected_lobby = index;
         model->lobby_message[0] = '\0';
         join_selected_lobby(model);
     }
-    ImGui::EndDisabled();
     ImGui::PopID();
 }
 
