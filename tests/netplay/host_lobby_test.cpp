@@ -360,3 +360,38 @@ TEST_F(HostLobbyForm, AnEditedPortIsRememberedWhenTheFieldIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostLobbyForm, LobbyKindsSetTheCountAndOnlineRoomsMayTakeSpectators) {
+    int kind = 1, spectators = 0;
+    fake().answer<&Host::lobby_kinds_available>(1).on<&Host::lobby_kind>([&] { return kind; })
+        .on<&Host::set_lobby_kind>([&](int k) { kind = k; })
+        .on<&Host::spectators_allowed>([&] { return spectators; })
+        .on<&Host::set_spectators_allowed>([&](int on) { spectators = on; })
+        .answer<&Host::match_player_limit>(8);
+    open_form(2);
+    EXPECT_TRUE(page.drew_text("PSX-Link — 2 consoles, 4 players"));
+    EXPECT_TRUE(page.drew_text("P1/P2 on console A, P3/P4 on console B"));
+    EXPECT_TRUE(page.drew_text("(set by lobby type)"));
+    EXPECT_TRUE(page.find_unlabelled("##host_max_players")->disabled);
+    EXPECT_EQ(m->host_max_players, 4);
+    EXPECT_TRUE(page.drew_text("up to 4, on top of the players"));
+    ASSERT_TRUE(page.click("Allow Spectators"));
+    EXPECT_EQ(spectators, 1);
+
+    kind = 0;
+    page.step(2);
+    EXPECT_TRUE(page.drew_text("(one console seats 2)"));
+    EXPECT_EQ(m->host_max_players, 2);
+
+    // A LAN form offers no spectators.
+    m->host_form_open = false;
+    page.step(2);
+    m->netplay_mode = 1;
+    open_host_lobby_form(m);
+    page.step(2);
+    EXPECT_FALSE(page.find("Allow Spectators"));
+}
+
+}  // namespace
