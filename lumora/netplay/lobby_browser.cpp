@@ -49,11 +49,6 @@ bool begins_with_connecting(const char* text) { return std::strncmp(text, "Conne
 // The gap above the server chat: twice the item spacing, at least 10.
 float chat_gap(float item_spacing_y) { return std::max(2.0f * item_spacing_y, 10.0f); }
 
-template <size_t N>
-std::string peer_field(const char (&field)[N]) {
-    return clean_peer_text(field, N - 1);
-}
-
 // A cleaned peer text as the glyph font draws it, at most 95 bytes.
 std::string drawn(const std::string& text) {
     char out[96];
@@ -107,7 +102,7 @@ LobbyBrowserLayout lobby_browser_layout(const LauncherModel* model, float width,
 
 LobbyRowTexts lobby_row_texts(const MeridoLauncherCNetplayLobby& lobby) {
     LobbyRowTexts texts;
-    std::string name = peer_field(lobby.name);
+    std::string name = clean_peer_field(lobby.name);
     if (name.empty()) name = translate_text("Unnamed lobby");
     const bool linked = lobby.kind == 1, locked = lobby.password_required != 0;
     const char* tag = linked && locked ? "  [PSX-Link] [locked]"
@@ -165,7 +160,7 @@ void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, int index,
         if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) join_selected_lobby(model);
     }
     ImGui::SetCursorPos(ImVec2(cell.x, text_y));
-    draw_country_flag(theme, peer_field(lobby.country).c_str());
+    draw_country_flag(theme, clean_peer_field(lobby.country).c_str());
     ImGui::TextUnformatted(texts.title.c_str());
 
     auto text_cell = [&](int column, const std::string& text, int colour) {
@@ -242,8 +237,8 @@ void draw_online_player(LauncherModel* model, const LauncherTheme& theme, int in
     const float inner = kPlayerRowHeight - 2.0f * ImGui::GetStyle().CellPadding.y;
     const float text_y = ImGui::GetCursorPosY() + (inner - ImGui::GetTextLineHeight()) * 0.5f;
     ImGui::SetCursorPosY(text_y);
-    draw_country_flag(theme, peer_field(player.country).c_str());
-    const std::string name = peer_field(player.name);
+    draw_country_flag(theme, clean_peer_field(player.country).c_str());
+    const std::string name = clean_peer_field(player.name);
     const std::string shown = drawn(name.empty() ? translate_text("Player") : name);
     if (player.is_self) {
         coloured(theme, 10, shown.c_str());
@@ -265,7 +260,7 @@ void draw_online_player(LauncherModel* model, const LauncherTheme& theme, int in
     ImGui::SetCursorPosY(text_y);
     const OnlinePlayerWhere where = online_player_where(player);
     coloured(theme, where.colour, translate_text(where.text));
-    const std::string lobby = peer_field(player.lobby);
+    const std::string lobby = clean_peer_field(player.lobby);
     if (player.in_lobby && !lobby.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawn(lobby).c_str());
     ImGui::PopID();
 }
