@@ -263,7 +263,7 @@ typedef struct MeridoLauncherCHostConfig {
     int (*bios_status)(const char* bios_folder, MeridoLauncherCBiosStatus* out);
     int (*prepare_content)(const char* argument_path, char* out_path, int out_path_size,
                            char* result, int result_size);
-    const char* setup_texts[2];
+    const char* setup_texts[2];  /* the setup wizard's disc step: title, help */
     const char* remembered_name;
     int (*remember_selection)(void* user, const char* rom_path, const char* bios_path);
     void* user;
@@ -274,7 +274,7 @@ typedef struct MeridoLauncherCHostConfig {
     const char* const* screen_layouts;
     int screen_layout_count;
     int generate_needs_content;
-    const void* setup_page_hook;
+    const void* setup_page_hook;  /* a const char*: the disc step's button text */
     const char* disc_prepare_message;
     const char* disc_ready_message;
     int (*prepare_content_with_progress)(const char* argument_path, char* out_path, int out_path_size,

@@ -28,12 +28,6 @@ namespace {
 constexpr char kPicker[] = "Automatch";
 constexpr char kMatchFound[] = "Match found";
 
-// A text field of a host record (the table helpers terminate them), cleaned.
-template <size_t N>
-std::string peer_field(const char (&field)[N]) {
-    return clean_peer_text(field, N - 1);
-}
-
 // A peer text as the glyph font draws it (colour emoji as their atlas code points).
 std::string drawn(const std::string& text) { return text_to_glyph_codes(text.c_str()); }
 
@@ -57,8 +51,8 @@ void join_automatch_queue(LauncherModel* model, const void* queue) {
 }
 
 std::string automatch_queue_button_label(const MeridoLauncherCNetplayQueue& queue, int index) {
-    std::string label = peer_field(queue.label);
-    if (label.empty()) label = peer_field(queue.id);
+    std::string label = clean_peer_field(queue.label);
+    if (label.empty()) label = clean_peer_field(queue.id);
     return label + "###queue" + std::to_string(index);
 }
 
@@ -88,9 +82,9 @@ void draw_queue_picker(LauncherModel* model, const LauncherTheme& theme) {
             join_automatch_queue(model, &queue);
             model->automatch_picker_open = false;
         }
-        const std::string description = peer_field(queue.description);
+        const std::string description = clean_peer_field(queue.description);
         if (!description.empty()) draw_wrapped_text(theme, 420.0f, 12, description.c_str());
-        const std::string release = peer_field(queue.release);
+        const std::string release = clean_peer_field(queue.release);
         if (!release.empty())
             ImGui::TextColored(theme_colour(theme, 12), translate_text("Release %s"), release.c_str());
         ImGui::Spacing();
@@ -128,13 +122,13 @@ void draw_offer(LauncherModel* model, const LauncherTheme& theme, int state) {
         else draw_waiting(theme, std::string());
         return;
     }
-    const std::string opponent = peer_field(offer.opponent);
+    const std::string opponent = clean_peer_field(offer.opponent);
     draw_country_flag(theme, offer.country);
     ImGui::TextUnformatted(opponent.empty() ? translate_text("Opponent") : drawn(opponent).c_str());
-    const std::string handle = peer_field(offer.handle);
+    const std::string handle = clean_peer_field(offer.handle);
     if (!handle.empty()) ImGui::TextColored(theme_colour(theme, 12), "@%s", drawn(handle).c_str());
     ImGui::Spacing();
-    const std::string queue = peer_field(offer.queue);
+    const std::string queue = clean_peer_field(offer.queue);
     if (!queue.empty()) ImGui::TextColored(theme_colour(theme, 12), translate_text("Queue: %s"), queue.c_str());
     if (offer.latency_ms < 0) coloured(theme, 12, translate_text("Estimated latency: unknown"));
     else ImGui::TextColored(theme_colour(theme, 12), translate_text("Estimated latency: ~%d ms"), offer.latency_ms);

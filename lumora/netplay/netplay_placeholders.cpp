@@ -8,7 +8,5 @@
 
 bool match_settings_loaded = false;
 
-void draw_lobby_browser_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBIES")); }
 void draw_lobby_room_view(LauncherModel*, const LauncherTheme&) { draw_section_header(translate_text("LOBBY")); }
-void draw_host_lobby_modal(LauncherModel*, const LauncherTheme&) {}
 void draw_lobby_toolbar(LauncherModel*, const LauncherTheme&, float, float, float) {}

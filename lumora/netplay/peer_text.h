@@ -19,6 +19,11 @@ struct LauncherModel;
 std::string clean_peer_text(const char* text, size_t max_bytes);
 // The same into a fixed field: at most size - 1 bytes and the terminator.
 void copy_peer_text(char* out, size_t size, const char* text);
+// A text field of a record the host filled (the table helpers terminate them), cleaned.
+template <size_t N>
+std::string clean_peer_field(const char (&field)[N]) {
+    return clean_peer_text(field, N - 1);
+}
 
 // A text slot of the netplay table, read whole through its helper (netplay_auth_error,
 // netplay_signed_in_name, ...) and cleaned to at most max_bytes.

@@ -174,8 +174,10 @@ void draw_footer_bar(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::SetItemDefaultFocus();
     if (!enabled) {
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) draw_play_tooltip(model);
-        // Any left click in a frame with PLAY disabled asks for the setup wizard.
-        if (model->setup_jobs_on && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) open_setup_wizard(model, 1);
+        // A click on the disabled PLAY itself asks for the setup wizard.
+        if (model->setup_jobs_on && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) &&
+            ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+            open_setup_wizard(model, 1);
     }
     if (pressed) press_play(model);
 }

@@ -45,24 +45,21 @@ void request_rom_picker(LauncherModel* model, const char* title, const char* con
     open_file_dialog(model, request);
 }
 
+GameFileFilter game_file_filter(const LauncherModel* model) {
+    const ConsoleProfile* profile = model ? model->profile : nullptr;
+    if (model && model->rom_patterns && model->rom_pattern_count > 0)
+        return {model->rom_patterns, model->rom_pattern_count, model->rom_pattern_description};
+    if (profile && profile->file_patterns && profile->file_pattern_count > 0)
+        return {profile->file_patterns, profile->file_pattern_count, profile->file_filter_text};
+    return {};
+}
+
 void request_rom_picker_for_profile(LauncherModel* model) {
     char title[64];
     const char* noun = model && model->media_noun && *model->media_noun ? model->media_noun : "ROM";
     std::snprintf(title, sizeof title, "Select %s", noun);
-    const char* const* patterns = nullptr;
-    int count = 0;
-    const char* description = nullptr;
-    const ConsoleProfile* profile = model ? model->profile : nullptr;
-    if (model && model->rom_patterns && model->rom_pattern_count > 0) {
-        patterns = model->rom_patterns;
-        count = model->rom_pattern_count;
-        description = model->rom_pattern_description;
-    } else if (profile && profile->file_patterns && profile->file_pattern_count > 0) {
-        patterns = profile->file_patterns;
-        count = profile->file_pattern_count;
-        description = profile->file_filter_text;
-    }
-    request_rom_picker(model, title, patterns, count, description, false);
+    const GameFileFilter filter = game_file_filter(model);
+    request_rom_picker(model, title, filter.patterns, filter.count, filter.description, false);
 }
 
 void request_bios_picker(LauncherModel* model, const char* title, bool embed) {

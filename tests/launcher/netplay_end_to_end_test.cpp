@@ -2,14 +2,18 @@
 // automation at a fixed window size: the mode chooser's two cards, the online card, the
 // SignIn view's "Sign in with Discord", the stand-in signing the player in as "Mira" and
 // the lobby browser with that name on the header's name button; and the stand-in's
-// automatch offering a match over the mode chooser, accepted there. Then the window closes.
+// automatch offering a match over the mode chooser, accepted there; and a new player on
+// the LAN card: named in the "Player Name" modal, browsing the stand-in's two LAN rooms and
+// hosting a room of their own. Then the window closes.
 #include "launcher_program.h"
+#include "netplay/udp_test_support.h"
 #include "support/netplay_geometry.h"
 
 #include <stb_image.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -36,8 +40,9 @@ protected:
     }
 };
 
-// The columns of a band that hold bright text pixels: the first and the last.
-std::pair<int, int> text_columns(const fs::path& shot, Band band) {
+// The columns of a band that hold bright text pixels (with any_colour, pixels of any
+// colour clearly lighter than the dark backdrop): the first and the last.
+std::pair<int, int> text_columns(const fs::path& shot, Band band, bool any_colour = false) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
     if (!pixels) {
@@ -50,7 +55,8 @@ std::pair<int, int> text_columns(const fs::path& shot, Band band) {
     for (int x = band.left; x < band.right; ++x)
         for (int y = band.top; y < band.bottom; ++y) {
             const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
-            if (p[0] > 170 && p[1] > 170 && p[2] > 170) {
+            const bool ink = any_colour ? std::max({p[0], p[1], p[2]}) > 120 : p[0] > 170 && p[1] > 170 && p[2] > 170;
+            if (ink) {
                 if (first < 0) first = x;
                 last = x;
                 break;
@@ -123,5 +129,44 @@ TEST_F(NetplayLauncherProgram, AMatchFoundOverTheModeChooserIsAccepted) {
     EXPECT_GE(text_columns(offer, answers).first, 0) << "\"Accept\" is drawn";
     EXPECT_LT(text_columns(waiting, answers).first, 0) << "no answer buttons while waiting";
     keep_screenshots({offer, waiting});
+    EXPECT_FALSE(fs::exists(record_path())) << "no game was started";
+}
+
+// Creating a LAN room binds the default game port 7777: the test holds the udp_ports lock.
+class NetplayLauncherOnFixedPorts : public NetplayLauncherProgram {};
+
+TEST_F(NetplayLauncherOnFixedPorts, ANewPlayerNamesThemselfAndHostsALanLobby) {
+    if (!netplay_test::HeldUdpPort(7777).held()) GTEST_SKIP() << "port 7777 is held by another program";
+    const fs::path browser = tmp / "netplay-lan-browser.png", form = tmp / "netplay-host-form.png";
+    const fs::path room = tmp / "netplay-lan-room.png";
+    const fs::path lobby_log = tmp / "lobby.log";
+    const std::string script = "view:netplay_mode;wait:3;click:" + at(kLanCard) + ";wait:5;click:" + at(kNameField) +
+                               ";text:Kit;key:Return;wait:5;shot:" + browser.string() + ";click:" + at(kHostLobby) +
+                               ";wait:5;shot:" + form.string() + ";click:" + at(kCreateLobby) + ";wait:5;shot:" + room.string() + ";quit";
+    ProcessResult r = start({{"QTB_SCRIPT", script}, {"ZVN_TEST_LOBBY_LOG", lobby_log.string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + browser.string() + " (1100x880)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + room.string() + " (1100x880)\n"), std::string::npos) << r.err;
+
+    const std::string calls = read_file(lobby_log);
+    EXPECT_NE(calls.find("set_player_name(\"Kit\")"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("get_lobby(1, buffer) = 1"), std::string::npos);
+    const size_t created = calls.find("create_lobby(\"Kit's Lobby\", \"192.168.1.5:7777\", \"\", settings, 1, 2) = 0");
+    ASSERT_NE(created, std::string::npos) << calls;
+    EXPECT_NE(calls.find("in_lobby() = 1", created), std::string::npos);
+    EXPECT_EQ(read_file(tmp / "saves/netplay/network settings"),
+              "lobby_url=lobby.standin\npreferred_ip=192.168.1.5\npreferred_port=7777\n");
+
+    // The browser lists both rooms, one row each: text in the lobby column of both rows.
+    for (int row = 0; row < 2; ++row) {
+        const Band name = {kLobbyNames.left, kLobbyNames.top + row * 32, kLobbyNames.right,
+                           kLobbyNames.top + row * 32 + 32};
+        EXPECT_GE(text_columns(browser, name).first, 0) << "row " << row;
+    }
+    // The room's header: its label at the header's right, where the browser had buttons.
+    const auto [first, last] = text_columns(room, kRoomHeaderLabel, true);
+    EXPECT_GE(first, 0) << "the lobby room's header label";
+    EXPECT_GE(last, kRoomHeaderLabel.right - 4) << "right-aligned";
+    keep_screenshots({browser, form, room});
     EXPECT_FALSE(fs::exists(record_path())) << "no game was started";
 }

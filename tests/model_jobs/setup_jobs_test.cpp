@@ -4,92 +4,21 @@
 
 #include "lumora/model/file_helpers.h"
 #include "model/model_test_support.h"
+#include "support/fake_setup_host.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
 using namespace model_test;
+using testing_support::FakeSetupHost;
+using testing_support::SetupHostScript;
 
 namespace {
-
-// What the scripted host callbacks do; written by the test before a start, read on the
-// worker. The gate holds a callback back until the test opens it.
-struct HostScript {
-    int result = 1;
-    std::string out_path;
-    std::string result_text;
-    std::string progress_message;
-    float progress = -2.0f;  // below -1: no progress call
-    bool wait_for_gate = false;
-
-    std::atomic<int> calls{0};
-    std::string argument;  // what the last callback got
-    int mode = -1;
-    std::string zip;
-    bool zip_null = false;
-    void* job = nullptr;
-};
-HostScript* g_script = nullptr;
-
-std::mutex g_gate_mutex;
-std::condition_variable g_gate_cv;
-bool g_gate_open = false;
-bool g_reached_gate = false;
-
-void open_gate() {
-    std::lock_guard<std::mutex> lock(g_gate_mutex);
-    g_gate_open = true;
-    g_gate_cv.notify_all();
-}
-
-// Bounded: a test that forgets the gate fails instead of hanging.
-void wait_at_gate() {
-    std::unique_lock<std::mutex> lock(g_gate_mutex);
-    g_reached_gate = true;
-    g_gate_cv.notify_all();
-    g_gate_cv.wait_for(lock, std::chrono::seconds(10), [] { return g_gate_open; });
-}
-
-bool wait_until_reached_gate() {
-    std::unique_lock<std::mutex> lock(g_gate_mutex);
-    return g_gate_cv.wait_for(lock, std::chrono::seconds(10), [] { return g_reached_gate; });
-}
-
-int run_script(const char* argument, char* out, int out_size, char* result, int result_size,
-               MeridoLauncherCSetupProgress progress, void* job) {
-    HostScript& s = *g_script;
-    s.calls++;
-    s.argument = argument ? argument : "<null>";
-    s.job = job;
-    if (s.progress >= -1.0f && progress) progress(job, s.progress_message.c_str(), s.progress);
-    if (s.wait_for_gate) wait_at_gate();
-    if (out) copy_text_bounded(out, size_t(out_size), s.out_path.c_str());
-    copy_text_bounded(result, size_t(result_size), s.result_text.c_str());
-    return s.result;
-}
-
-int host_prepare(const char* a, char* o, int os, char* r, int rs) { return run_script(a, o, os, r, rs, nullptr, nullptr); }
-int host_job(const char* a, char* o, int os, char* r, int rs, MeridoLauncherCSetupProgress p, void* j) {
-    return run_script(a, o, os, r, rs, p, j);
-}
-int host_prepare_bios(const char* a, char* r, int rs, MeridoLauncherCSetupProgress p, void* j) {
-    return run_script(a, nullptr, 0, r, rs, p, j);
-}
-int host_ensure_toolchain(int mode, const char* zip, char* r, int rs, MeridoLauncherCSetupProgress p, void* j) {
-    g_script->mode = mode;
-    g_script->zip_null = zip == nullptr;
-    g_script->zip = zip ? zip : "";
-    return run_script("", nullptr, 0, r, rs, p, j);
-}
-int g_toolchain_present = 0;
-int host_toolchain_present() { return g_toolchain_present; }
 
 int g_remembered = 0;
 int count_remembered(void*, const char*, const char*) {
@@ -103,13 +32,6 @@ class SetupJobTest : public WorkingFolderTest {
 protected:
     void SetUp() override {
         WorkingFolderTest::SetUp();
-        g_script = &script;
-        {
-            std::lock_guard<std::mutex> lock(g_gate_mutex);
-            g_gate_open = false;
-            g_reached_gate = false;
-        }
-        g_toolchain_present = 0;
         g_remembered = 0;
         std::memset(m.get(), 0, sizeof *m);
         m->profile = console_profile_by_code("psx");
@@ -117,21 +39,20 @@ protected:
         m->job_progress = -1.0f;
         m->remember_selection = count_remembered;
         m->host_remembers_selection = true;  // the host keeps the selection; no files
-        m->prepare_content_with_progress = host_job;
-        m->rebuild = host_job;
-        m->optimize_fmv = host_job;
-        m->apply_fmv_timing = host_job;
-        m->prepare_bios = host_prepare_bios;
-        m->ensure_toolchain = host_ensure_toolchain;
-        m->toolchain_present = host_toolchain_present;
+        m->prepare_content_with_progress = FakeSetupHost::job;
+        m->rebuild = FakeSetupHost::job;
+        m->optimize_fmv = FakeSetupHost::job;
+        m->apply_fmv_timing = FakeSetupHost::job;
+        m->prepare_bios = FakeSetupHost::prepare_bios;
+        m->ensure_toolchain = FakeSetupHost::ensure_toolchain;
+        m->toolchain_present = FakeSetupHost::toolchain_present;
         m->toolchain_offered = true;
     }
     void TearDown() override {
-        open_gate();
+        setup.open_gate();
         // No job may outlive its test: the next test reuses the process-wide record.
         EXPECT_TRUE(poll_until_collected());
         set_setup_job_thread_start(nullptr);
-        g_script = nullptr;
         WorkingFolderTest::TearDown();
     }
 
@@ -147,7 +68,8 @@ protected:
     }
     void select(const std::string& path) { copy_text_bounded(m->content_path, sizeof m->content_path, path.c_str()); }
 
-    HostScript script;
+    FakeSetupHost setup;
+    SetupHostScript& script = setup.script;
     std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
 };
 
@@ -164,10 +86,10 @@ TEST_F(SetupJobTest, TwoStartsInOneFrameStartOneJob) {
     EXPECT_STREQ(m->job_message, "Building game…");
     EXPECT_STREQ(m->job_title, "");
     EXPECT_FLOAT_EQ(m->job_progress, -1.0f);
-    ASSERT_TRUE(wait_until_reached_gate());
+    ASSERT_TRUE(setup.wait_until_reached_gate());
     poll_setup_job(m.get());
     EXPECT_TRUE(m->job_running);  // not done while the host works
-    open_gate();
+    setup.open_gate();
     ASSERT_TRUE(poll_until_collected());
     EXPECT_EQ(script.calls, 1);
     EXPECT_EQ(script.argument, "/games/disc.cue");
@@ -192,7 +114,7 @@ TEST_F(SetupJobTest, ProgressReachesTheModelOnlyThroughThePoll) {
     script.progress_message = "Halfway";
     script.progress = -1.0f;  // indeterminate: the bar stays so, the message still changes
     start_game_build_job(m.get());
-    ASSERT_TRUE(wait_until_reached_gate());
+    ASSERT_TRUE(setup.wait_until_reached_gate());
     EXPECT_STREQ(m->job_message, "Building game…");
     float pulse = m->job_pulse;
     poll_setup_job(m.get());
@@ -213,7 +135,7 @@ TEST_F(SetupJobTest, ProgressReachesTheModelOnlyThroughThePoll) {
     poll_setup_job(m.get());
     EXPECT_STREQ(m->job_message, "Nearly");
     EXPECT_STREQ(other->job_message, "Halfway");
-    open_gate();
+    setup.open_gate();
     ASSERT_TRUE(poll_until_collected());
     other->job_running = false;
 
@@ -264,7 +186,7 @@ TEST_F(SetupJobTest, PrepareResults) {
     }
     // The prepare callback without progress serves when the other is missing.
     m->prepare_content_with_progress = nullptr;
-    m->prepare_content = host_prepare;
+    m->prepare_content = FakeSetupHost::prepare;
     script.result = 1;
     script.out_path = "/work/plain.cue";
     start_disc_prepare_job(m.get(), "/games/disc.cue");
@@ -273,7 +195,7 @@ TEST_F(SetupJobTest, PrepareResults) {
     // Without either, or without a path, nothing starts.
     m->prepare_content = nullptr;
     start_disc_prepare_job(m.get(), "/games/disc.cue");
-    m->prepare_content = host_prepare;
+    m->prepare_content = FakeSetupHost::prepare;
     start_disc_prepare_job(m.get(), "");
     start_disc_prepare_job(m.get(), nullptr);
     EXPECT_FALSE(m->job_running);
@@ -285,7 +207,7 @@ TEST_F(SetupJobTest, PrepareThenRebuildInTheSamePoll) {
     script.out_path = "/work/prepared.cue";
     script.wait_for_gate = true;
     start_disc_prepare_job(m.get(), "/games/disc.cue");
-    open_gate();
+    setup.open_gate();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::strcmp(m->content_path, "/work/prepared.cue") != 0 && std::chrono::steady_clock::now() < deadline) {
         poll_setup_job(m.get());
@@ -371,7 +293,7 @@ TEST_F(SetupJobTest, StartConditionsAndTheirNotices) {
     model_open_fmv_optimize_dialog(m.get());
     model_open_fmv_apply_dialog(m.get());
     EXPECT_FALSE(m->fmv_optimize_dialog_open || m->fmv_apply_dialog_open);
-    m->optimize_fmv = m->apply_fmv_timing = host_job;
+    m->optimize_fmv = m->apply_fmv_timing = FakeSetupHost::job;
     m->job_running = true;
     model_open_fmv_optimize_dialog(m.get());
     EXPECT_FALSE(m->fmv_optimize_dialog_open);
@@ -466,8 +388,8 @@ TEST_F(SetupJobTest, ToolchainStart) {
         m->toolchain_ready = c.ready;
         m->toolchain_update_available = c.update;
         m->toolchain_keep_current = c.keep;
-        g_toolchain_present = c.present;
-        m->ensure_toolchain = c.ensure ? host_ensure_toolchain : nullptr;
+        setup.present = c.present;
+        m->ensure_toolchain = c.ensure ? FakeSetupHost::ensure_toolchain : nullptr;
         m->toolchain_auto_download = c.automatic;
         copy_text_bounded(m->toolchain_zip_path, sizeof m->toolchain_zip_path, c.zip);
         m->setup_wizard_step = 0;

@@ -89,3 +89,45 @@ TEST_F(NetplayGeometry, MatchFoundOnTheModeChooser) {
     page.step(2);
     EXPECT_FALSE(page.find("Accept"));
 }
+
+TEST_F(NetplayGeometry, TheLanHostingRoad) {
+    LauncherModel* m = open_mode_chooser();
+    page.step(3);
+    auto expect_centre = [&](const char* label, Point at) {
+        const RecordedItem* item = page.find(label);
+        ASSERT_TRUE(item) << label;
+        EXPECT_NEAR(item->rect.GetCenter().x, float(at.x), 0.5f) << label;
+        EXPECT_NEAR(item->rect.GetCenter().y, float(at.y), 1.0f) << label;
+    };
+    const std::vector<RecordedItem> cards = page.find_all("##card");
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_NEAR(cards[0].rect.GetCenter().x, float(kLanCard.x), 0.5f);
+    EXPECT_NEAR(cards[0].rect.GetCenter().y, float(kLanCard.y), 0.5f);
+
+    // The LAN browser asks for a name first.
+    page.click_at(ImVec2(float(kLanCard.x), float(kLanCard.y)));
+    page.step(4);
+    ASSERT_EQ(m->view, kViewLobbyBrowser);
+    ASSERT_TRUE(m->name_prompt_open);
+    expect_centre("##player_name", kNameField);
+    page.click_at(ImVec2(float(kNameField.x), float(kNameField.y)));
+    page.type("Kit");
+    page.press(ImGuiKey_Enter);
+    page.step(4);
+    ASSERT_STREQ(m->settings.netplay_name, "Kit");
+    const std::vector<RecordedItem> rows = page.find_all("##lobby_row");
+    ASSERT_EQ(rows.size(), size_t(LobbyStandin::kLanRoomCount));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i].rect.GetCenter().y, float(kLobbyNames.top + kLobbyNames.bottom) * 0.5f + 32.0f * float(i),
+                    0.5f);
+        EXPECT_LT(float(kLobbyNames.left), rows[i].rect.Min.x + 10.0f);
+    }
+
+    expect_centre("##np_host", kHostLobby);
+    page.click_at(ImVec2(float(kHostLobby.x), float(kHostLobby.y)));
+    page.step(4);
+    ASSERT_TRUE(m->host_form_open);
+    expect_centre("Create Lobby", kCreateLobby);
+    EXPECT_FALSE(page.find("Create Lobby")->disabled);
+    EXPECT_STREQ(m->advertised_ip, LobbyStandin::kLocalAddress);
+}

@@ -6,6 +6,7 @@
 #include "model/model_test_support.h"
 #include "pages_test_support.h"
 #include "support/dashboard_geometry.h"
+#include "support/geometry_checks.h"
 #include "support/headless_textures.h"
 #include "support/page_harness.h"
 
@@ -38,10 +39,7 @@ TEST_F(DashboardGeometry, TheControlsTheLauncherScriptClicks) {
     page.draw_launcher(m);
     page.step(3);
     auto expect_centre = [&](const char* label, Point at) {
-        const RecordedItem* item = page.find(label);
-        ASSERT_TRUE(item) << label;
-        EXPECT_NEAR(item->rect.GetCenter().x, float(at.x), 0.5f) << label;
-        EXPECT_NEAR(item->rect.GetCenter().y, float(at.y), 0.5f) << label;
+        testing_support::expect_centre(page.find(label), at, label);
     };
     expect_centre("Browse For ROM###game_file", kGameFileButton);
     expect_centre("##identity_name", kIdentityField);

@@ -103,6 +103,50 @@ int get_match_offer(void* u, MeridoLauncherCNetplayMatchOffer* out) {
     return answer(u, "get_match_offer(buffer)", 1);
 }
 
+int lobby_count(void* u) {
+    return answer(u, "lobby_count()", LobbyStandin::of(u).browse_mode == 1 ? LobbyStandin::kLanRoomCount : 0);
+}
+
+int get_lobby(void* u, int index, MeridoLauncherCNetplayLobby* out) {
+    const std::string call = "get_lobby(" + std::to_string(index) + ", buffer)";
+    const bool listed = LobbyStandin::of(u).browse_mode == 1 && index >= 0 && index < LobbyStandin::kLanRoomCount;
+    if (!out || !listed) return answer(u, call, 0);
+    std::snprintf(out->address, sizeof out->address, "lan:192.168.1.%d:7777", 20 + index);
+    std::snprintf(out->name, sizeof out->name, "%s", LobbyStandin::kLanRoomNames[index]);
+    std::snprintf(out->country, sizeof out->country, "%s", index == 0 ? "SE" : "");
+    out->players = 1;
+    out->max_players = index == 0 ? 2 : 4;
+    out->password_required = index == 1;
+    out->latency_ms = index == 0 ? 12 : 40;
+    out->latency_estimated = index == 1;
+    return answer(u, call, 1);
+}
+
+int enumerate_addresses(void* u, int index, MeridoLauncherCNetplayAddress* out) {
+    const std::string call = "enumerate_addresses(" + std::to_string(index) + ", buffer)";
+    if (!out || index != 0) return answer(u, call, 0);
+    std::snprintf(out->ip, sizeof out->ip, "%s", LobbyStandin::kLocalAddress);
+    std::snprintf(out->label, sizeof out->label, "eth0");
+    return answer(u, call, 1);
+}
+
+int create_lobby(void* u, const char* name, const char* address, const char* password,
+                 const LauncherUserSettings* settings, int lan, int max_players) {
+    LobbyStandin::of(u).in_room = true;
+    return answer(u,
+                  "create_lobby(" + quoted(name) + ", " + quoted(address) + ", " + quoted(password) + ", " +
+                      (settings ? "settings" : "null") + ", " + std::to_string(lan) + ", " +
+                      std::to_string(max_players) + ")",
+                  0);
+}
+
+int in_lobby(void* u) { return answer(u, "in_lobby()", LobbyStandin::of(u).in_room ? 1 : 0); }
+
+void set_browse_mode(void* u, int mode) {
+    told(u, "set_browse_mode(" + std::to_string(mode) + ")");
+    LobbyStandin::of(u).browse_mode = mode;
+}
+
 void answer_match_offer(void* u, int accept) {
     told(u, "answer_match_offer(" + std::to_string(accept) + ")");
     LobbyStandin::of(u).automatch_state = accept ? 3 : 0;
@@ -135,6 +179,11 @@ void LobbyStandin::fill_table() {
     t.set_player_name = set_player_name;
     t.account_name = account_name;
     t.request_lobby_list = request_lobby_list;
+    t.lobby_count = lobby_count;
+    t.get_lobby = get_lobby;
+    t.create_lobby = create_lobby;
+    t.in_lobby = in_lobby;
+    t.enumerate_addresses = enumerate_addresses;
     t.is_connecting = is_connecting;
     t.is_name_refused = is_name_refused;
     t.sign_in_available = sign_in_available;
@@ -145,6 +194,7 @@ void LobbyStandin::fill_table() {
     t.auth_error = auth_error;
     t.sign_out = sign_out;
     t.set_account_display_name = set_account_display_name;
+    t.set_browse_mode = ::set_browse_mode;   // the function, not the member
     t.match_player_limit = match_player_limit;
     t.set_max_players = set_max_players;
     t.automatch_state = ::automatch_state;   // the function, not the member

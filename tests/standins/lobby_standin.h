@@ -11,7 +11,11 @@
 //   - connect connects at once; every name is accepted;
 //   - with offer_match set, automatch finds kOpponent kOfferPumps pumps after the start:
 //     the offer waits for an answer (state 2) with kOfferSeconds left; Accept leaves it
-//     waiting for the other player (state 3), Decline ends it (state 0).
+//     waiting for the other player (state 3), Decline ends it (state 0);
+//   - browsing LAN / Direct IP rooms (browse mode 1) lists kLanRoomCount rooms, the second
+//     one locked and named with a line feed and "%n%s"; this machine has one address,
+//     kLocalAddress ("eth0"); create_lobby always creates the room, and the machine is then
+//     in it (in_lobby).
 // Later netplay screens add the slots they call to fill_table and the state they need
 // (lobbies, rooms, chats) to the class.
 #pragma once
@@ -33,6 +37,9 @@ public:
     static constexpr const char* kOpponentCountry = "SE";
     static constexpr const char* kOfferQueue = "Casual";
     static constexpr int kOfferLatency = 48;
+    static constexpr int kLanRoomCount = 2;
+    static constexpr const char* kLanRoomNames[kLanRoomCount] = {"Riverside LAN", "Late\n%n%s night"};
+    static constexpr const char* kLocalAddress = "192.168.1.5";
 
     // log_path: the file that receives the call lines (truncated first); null or "": none.
     explicit LobbyStandin(const char* log_path);
@@ -54,6 +61,8 @@ public:
     int pumps = 0;
     bool offer_match = false;
     int automatch_state = 0;     // 0 idle, 2 offer waiting for an answer, 3 accepted
+    int browse_mode = 0;         // 1 LAN / Direct IP rooms, 2 the lobby server's
+    bool in_room = false;        // a room was created
 
 private:
     void fill_table();

@@ -16,9 +16,22 @@ using dashboard_geometry::Point;
 // padding of 24, the first card and a gap of 24 before it.
 constexpr Point kOnlineCard = {24 + 420 + 24 + 210, 293};   // "Online Netplay" on the mode chooser
 constexpr Point kSignInButton = {24 + 120, 306};            // "Sign in with Discord" (240 x 40) on SignIn
+constexpr Point kLanCard = {24 + 210, 293};                 // "LAN / Direct IP" on the mode chooser
+// The "Player Name" modal's field (320 x 34), in the popup centred in the window with the
+// stand-in's sign-in offer above the field.
+constexpr Point kNameField = {548, 500};
+// The lobby browser's "Host Lobby" (190 x 46) at the footer's left edge.
+constexpr Point kHostLobby = {24 + 95, 819};
+// "Create Lobby" (150 x 34) of the "Host Lobby" form, 520 wide and centred in the window.
+constexpr Point kCreateLobby = {546, 609};
 // "Accept" (140 x 34) of the lobby stand-in's "Match found" offer, in the popup centred
 // in the window.
 constexpr Point kMatchAccept = {400, 521};
+// The name cell of the lobby browser's first row, under the heading and the table's header
+// row; each further row is 32 px lower.
+constexpr Band kLobbyNames = {30, 198, 640, 226};
+// The lobby room's header label, right-aligned against the right padding.
+constexpr Band kRoomHeaderLabel = {1100 - 24 - 240, 24 + 6, 1100 - 24, 24 + 6 + 34};
 // The header's player-name button on the lobby browser: 170 x 34, 6 px under the window's
 // top padding, before the 6 px gap and the 110 px "< Back" at the right padding of 24.
 constexpr Band kNameButton = {1100 - 24 - 110 - 6 - 170, 24 + 6, 1100 - 24 - 110 - 6, 24 + 6 + 34};
