@@ -625,8 +625,17 @@ void draw_seats_column(LauncherModel* model, const LauncherTheme& theme, const L
 // The room's own popups wait while any other popup is open: opening one closes the rest.
 bool room_popup_may_open() { return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId); }
 
-void centre_next_popup() {
+// A room popup, centred: opened when wanted and nothing else is open, begun while open and
+// closed by itself once its reason is gone. True when its body is to be drawn (the caller
+// ends it).
+bool begin_room_popup(const char* name, bool wanted, bool reason_remains) {
+    if (wanted && !ImGui::IsPopupOpen(name) && room_popup_may_open()) ImGui::OpenPopup(name);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
+    if (reason_remains) return true;
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return false;
 }
 
 void draw_incoming_swap(LauncherModel* model, const LauncherTheme& theme, const LobbySummary& s) {
@@ -639,15 +648,8 @@ void draw_incoming_swap(LauncherModel* model, const LauncherTheme& theme, const 
         netplay_answer_seat_swap(model, 0);
         return;
     }
-    if (asked && !ImGui::IsPopupOpen(kSwapPopup) && room_popup_may_open()) ImGui::OpenPopup(kSwapPopup);
-    centre_next_popup();
-    if (!ImGui::BeginPopupModal(kSwapPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-    if (!asked) {
-        // The request went away.
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return;
-    }
+    // A request that goes away takes the popup with it.
+    if (!begin_room_popup(kSwapPopup, asked, asked)) return;
     std::string name = clean_peer_text(asker, sizeof asker - 1);
     if (name.empty()) name = translate_text("Another player");
     char text[160];
@@ -672,16 +674,8 @@ void draw_incoming_swap(LauncherModel* model, const LauncherTheme& theme, const 
 void draw_rom_prompt(LauncherModel* model, const LauncherTheme& theme, const LobbySummary& s) {
     const bool missing = s.local_not_ready;
     if (!missing) rom_prompt_dismissed = false;
-    if (missing && !rom_prompt_dismissed && !ImGui::IsPopupOpen(kModFilesPopup) && !ImGui::IsPopupOpen(kRomPopup) &&
-        room_popup_may_open())
-        ImGui::OpenPopup(kRomPopup);
-    centre_next_popup();
-    if (!ImGui::BeginPopupModal(kRomPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-    if (!missing) {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+    if (!begin_room_popup(kRomPopup, missing && !rom_prompt_dismissed && !ImGui::IsPopupOpen(kModFilesPopup), missing))
         return;
-    }
     char text[512];
     std::snprintf(text, sizeof text,
                   translate_text("Every player runs the match from their own copy of %s. Select your %s so the match "

@@ -75,7 +75,7 @@ int auto_input_delay(int worst_latency_ms, bool rollback) {
     return std::min((worst + 32) / 33 + 3, 20);
 }
 
-int auto_input_prediction(int input_delay) { return std::min(std::max(input_delay, 2) + 4, 16); }
+int auto_input_prediction(int input_delay) { return std::clamp(input_delay, 2, 12) + 4; }
 
 void start_lobby_match(LauncherModel* model) {
     if (!netplay_table(model)) return;
