@@ -3,9 +3,11 @@
 // with their slot sentences and the decline window, this machine's own requests, the link
 // room's consoles, the BIOS note, the chat column with and without its slots, a room that
 // ends, "Game ROM needed" and the status and kick cells.
+#include "lumora/netplay/lobby_mods.h"
 #include "lumora/netplay/lobby_room.h"
 #include "lumora/netplay/lobby_summary.h"
 #include "lumora/netplay/netplay_views.h"
+#include "lumora/pages/page_views.h"
 #include "lobby_room_support.h"
 
 #include "lumora/model/console_profiles.h"
@@ -295,6 +297,20 @@ TEST_F(LobbyRoom, OwnRequestResults) {
     page.step();
     EXPECT_EQ(fake().count("clear_seat_swap_result"), 1) << "done: forgotten at once";
     EXPECT_FALSE(page.drew_text("kept their seat"));
+}
+
+TEST_F(LobbyRoom, ANewWindowForgetsTheDeclineWindowLaterAndAPendingDownload) {
+    members = {seat(0, "Kit", kHost | kSelf)};
+    unselect_game();
+    open_room();
+    page.click("Later");
+    decline_seat_swaps_from(ImGui::GetTime());
+    ask_lobby_mod_download(0, "Alpha");
+    init_launcher_page_globals();
+    EXPECT_EQ(seat_swap_decline_seconds(ImGui::GetTime()), 0);
+    EXPECT_EQ(pending_lobby_mod_download(), -1);
+    page.step(2);
+    EXPECT_TRUE(page.find("Later")) << "asked again";
 }
 
 // ---- Kinds of room -----------------------------------------------------------------------------
