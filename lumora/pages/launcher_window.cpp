@@ -119,6 +119,7 @@ void sync_netplay_view(LauncherModel* model) {
         model->lan_room = false;
         model->room_info_open = false;
         model->room_mods_open = false;
+        model->public_ip_fetched = false;   // the next room asks again
         match_settings_loaded = false;
         model_set_view(model, kViewLobbyBrowser);
         // The browser asks for a fresh list.

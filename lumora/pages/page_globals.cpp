@@ -3,6 +3,7 @@
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/host_lobby.h"
 #include "lumora/netplay/lobby_mod_plan.h"
+#include "lumora/netplay/lobby_room.h"
 #include "lumora/netplay/match_launch.h"
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/netplay/network_settings.h"
@@ -32,4 +33,5 @@ void init_launcher_page_globals() {
     reset_blocked_players_sync();
     reset_network_settings_state();
     reset_host_lobby_form_state();
+    reset_lobby_room_state();
 }

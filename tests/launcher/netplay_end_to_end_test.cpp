@@ -4,7 +4,9 @@
 // the lobby browser with that name on the header's name button; and the stand-in's
 // automatch offering a match over the mode chooser, accepted there; and a new player on
 // the LAN card: named in the "Player Name" modal, browsing the stand-in's two LAN rooms and
-// hosting a room of their own. Then the window closes.
+// hosting a room of their own. Then the window closes. And the whole walk: from the
+// chooser through the hosted LAN room with the stand-in's guest, its "Lobby Settings" and
+// PLAY to the stand-in stagehost started with the golden argument vector.
 #include "launcher_program.h"
 #include "netplay/udp_test_support.h"
 #include "support/netplay_geometry.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,6 +67,17 @@ std::pair<int, int> text_columns(const fs::path& shot, Band band, bool any_colou
         }
     stbi_image_free(pixels);
     return {first, last};
+}
+
+// Whether the pixel has the DS accent of an enabled big action button.
+bool accent_at(const fs::path& shot, Point p) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    if (!pixels) return false;
+    const unsigned char* at = pixels + (size_t(p.y) * size_t(w) + size_t(p.x)) * 3;
+    const bool accent = at[0] < 60 && at[1] > 140 && at[2] > 160;
+    stbi_image_free(pixels);
+    return accent;
 }
 
 // Kept in the build tree for a look.
@@ -169,4 +183,48 @@ TEST_F(NetplayLauncherOnFixedPorts, ANewPlayerNamesThemselfAndHostsALanLobby) {
     EXPECT_GE(last, kRoomHeaderLabel.right - 4) << "right-aligned";
     keep_screenshots({browser, form, room});
     EXPECT_FALSE(fs::exists(record_path())) << "no game was started";
+}
+
+TEST_F(NetplayLauncherOnFixedPorts, TheWholeWalkFromTheChooserToAMatch) {
+    if (!netplay_test::HeldUdpPort(7777).held()) GTEST_SKIP() << "port 7777 is held by another program";
+    const fs::path room = tmp / "netplay-room.png", settings = tmp / "netplay-room-settings.png";
+    const fs::path lobby_log = tmp / "lobby.log";
+    const std::string script = "view:netplay_mode;wait:3;click:" + at(kLanCard) + ";wait:5;click:" + at(kNameField) +
+                               ";text:Kit;key:Return;wait:5;click:" + at(kHostLobby) + ";wait:5;click:" +
+                               at(kCreateLobby) + ";wait:5;shot:" + room.string() + ";click:" + at(kRoomSettings) +
+                               ";wait:5;shot:" + settings.string() + ";click:" + at(kLobbySettingsClose) +
+                               ";wait:3;click:" + at(kLobbyPlay) + ";wait:30";
+    ProcessResult r = start({{"QTB_SCRIPT", script}, {"ZVN_TEST_LOBBY_LOG", lobby_log.string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + room.string() + " (1100x880)\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] shot -> " + settings.string() + " (1100x880)\n"), std::string::npos) << r.err;
+
+    // PLAY decides the timing from Rook's 40 ms with rollback on, then starts and takes the match.
+    const std::string calls = read_file(lobby_log);
+    size_t at_call = calls.find("create_lobby(\"Kit's Lobby\"");
+    ASSERT_NE(at_call, std::string::npos) << calls;
+    for (const char* call : {"set_rollback_enabled(1)", "set_input_delay(4)", "set_input_prediction(8)",
+                             "set_mods_ready(1)", "start_match(settings) = 0", "take_match(buffer) = 1",
+                             "match_launch_done()"}) {
+        at_call = calls.find(call, at_call);
+        ASSERT_NE(at_call, std::string::npos) << call << " in order in:\n" << calls;
+    }
+
+    // The room: both seats named, the guest's line in the chat and the toolbar along the footer.
+    for (int seat = 0; seat < 2; ++seat) {
+        const Band name = {kRoomSeatNames.left, kRoomSeatNames.top + seat * kRoomSeatStep, kRoomSeatNames.right,
+                           kRoomSeatNames.bottom + seat * kRoomSeatStep};
+        EXPECT_GE(text_columns(room, name).first, 0) << "seat " << seat;
+    }
+    EXPECT_GE(text_columns(room, kRoomChatFirstLine).first, 0) << "the chat line";
+    const Band toolbar = {24, kRoomSettings.y - 10, kLobbyPlay.x - 105, kRoomSettings.y + 10};
+    const auto [left, right] = text_columns(room, toolbar);
+    EXPECT_LT(left, 24 + 150) << "\"Leave Lobby\"";
+    EXPECT_GT(right, kRoomSettings.x) << "\"Mods\"";
+    EXPECT_TRUE(accent_at(room, {kLobbyPlay.x - 80, kLobbyPlay.y - 15})) << "an enabled PLAY";
+    keep_screenshots({room, settings});
+
+    std::optional<StagehostRecord> record = read_stagehost_record(record_path());
+    ASSERT_TRUE(record) << r.err;
+    EXPECT_EQ(argv_in_golden_form(*record, tmp.str()), golden_stagehost_argv());
 }

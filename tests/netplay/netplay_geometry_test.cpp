@@ -1,10 +1,12 @@
 // Where the DS launcher with netplay on over the lobby stand-in puts the controls that the
 // netplay test launcher's end-to-end scripts click, in its 1,100 x 880 window: the same
 // fonts, pictures, model and stand-in as the program, drawn headless.
+#include "lumora/model/file_helpers.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/window/launcher_images.h"
 #include "model/model_test_support.h"
 #include "pages/pages_test_support.h"
+#include "netplay/udp_test_support.h"
 #include "standins/lobby_standin.h"
 #include "support/headless_textures.h"
 #include "support/netplay_geometry.h"
@@ -130,4 +132,70 @@ TEST_F(NetplayGeometry, TheLanHostingRoad) {
     expect_centre("Create Lobby", kCreateLobby);
     EXPECT_FALSE(page.find("Create Lobby")->disabled);
     EXPECT_STREQ(m->advertised_ip, LobbyStandin::kLocalAddress);
+}
+
+// Creating the LAN room checks that the default game port 7777 is free: the lock.
+class NetplayGeometryOnFixedPorts : public NetplayGeometry {};
+
+TEST_F(NetplayGeometryOnFixedPorts, TheLanRoomFromCreateToPlay) {
+    if (!netplay_test::HeldUdpPort(7777).held()) GTEST_SKIP() << "port 7777 is held by another program";
+    LauncherModel* m = open_mode_chooser();
+    // The program finds the fixture ROM in its data folder.
+    m->content_selected = true;
+    copy_text_bounded(m->content_path, sizeof m->content_path, "/games/Zelvane.nds");
+    copy_text_bounded(m->content_size_text, sizeof m->content_size_text, "16 KiB");
+    m->content_verdict = kVerdictVerified;
+    page.step(3);
+    page.click_at(ImVec2(float(kLanCard.x), float(kLanCard.y)));
+    page.step(4);
+    page.click_at(ImVec2(float(kNameField.x), float(kNameField.y)));
+    page.type("Kit");
+    page.press(ImGuiKey_Enter);
+    page.step(4);
+    page.click_at(ImVec2(float(kHostLobby.x), float(kHostLobby.y)));
+    page.step(4);
+    page.click_at(ImVec2(float(kCreateLobby.x), float(kCreateLobby.y)));
+    page.step(4);
+    ASSERT_EQ(m->view, kViewLobbyRoom);
+    auto expect_centre = [&](const char* label, Point at) {
+        const RecordedItem* item = page.find(label);
+        ASSERT_TRUE(item) << label;
+        EXPECT_NEAR(item->rect.GetCenter().x, float(at.x), 1.0f) << label;
+        EXPECT_NEAR(item->rect.GetCenter().y, float(at.y), 1.0f) << label;
+    };
+    auto expect_inside = [&](const char* label, Band band) {
+        const RecordedItem* item = page.find(label);
+        ASSERT_TRUE(item) << label;
+        EXPECT_GE(item->rect.Min.x, float(band.left)) << label;
+        EXPECT_GE(item->rect.Min.y, float(band.top)) << label;
+        EXPECT_LE(item->rect.Max.x, float(band.right)) << label;
+        EXPECT_LE(item->rect.Max.y, float(band.bottom)) << label;
+    };
+    const std::vector<RecordedItem> rows = page.find_all("##member_row_drop");
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_FLOAT_EQ(rows[i].rect.Min.y, float(kRoomSeatNames.top + kRoomSeatStep * int(i))) << "seat " << i;
+    // The guest's name in the second seat, the guest's line in the chat.
+    expect_inside("##member_name", {kRoomSeatNames.left, kRoomSeatNames.top + kRoomSeatStep, kRoomSeatNames.right,
+                                    kRoomSeatNames.bottom + kRoomSeatStep});
+    expect_inside("##sender", kRoomChatFirstLine);
+    expect_centre("Settings", kRoomSettings);
+    expect_centre("##lobby_play", kLobbyPlay);
+    EXPECT_FALSE(page.find("##lobby_play")->disabled);
+
+    page.click_at(ImVec2(float(kRoomSettings.x), float(kRoomSettings.y)));
+    page.step(4);
+    ASSERT_TRUE(m->room_info_open);
+    expect_centre("Close", kLobbySettingsClose);
+    EXPECT_EQ(page.find("Close")->window, "Lobby Settings");
+    page.click_at(ImVec2(float(kLobbySettingsClose.x), float(kLobbySettingsClose.y)));
+    page.step(2);
+    EXPECT_FALSE(m->room_info_open);
+
+    page.click_at(ImVec2(float(kLobbyPlay.x), float(kLobbyPlay.y)));
+    EXPECT_EQ(m->action, kActionPlay);
+    EXPECT_EQ(m->settings.netplay_match.session_id, LobbyStandin::kMatchSession);
+    EXPECT_FALSE(lobby.launch_pending) << "taken";
+    EXPECT_EQ(lobby.input_delay, 4) << LobbyStandin::kGuestLatency << " ms with rollback";
+    EXPECT_EQ(lobby.input_prediction, 8);
 }

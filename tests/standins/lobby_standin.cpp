@@ -142,6 +142,92 @@ int create_lobby(void* u, const char* name, const char* address, const char* pas
 
 int in_lobby(void* u) { return answer(u, "in_lobby()", LobbyStandin::of(u).in_room ? 1 : 0); }
 
+void leave_lobby(void* u) {
+    told(u, "leave_lobby()");
+    LobbyStandin::of(u).in_room = false;
+}
+
+int is_host(void* u) { return answer(u, "is_host()", LobbyStandin::of(u).in_room ? 1 : 0); }
+
+int member_count(void* u) { return answer(u, "member_count()", LobbyStandin::of(u).in_room ? 2 : 0); }
+
+int get_member(void* u, int index, MeridoLauncherCNetplayMember* out) {
+    const std::string call = "get_member(" + std::to_string(index) + ", buffer)";
+    LobbyStandin& s = LobbyStandin::of(u);
+    if (!out || !s.in_room || index < 0 || index > 1) return answer(u, call, 0);
+    out->seat = index;
+    out->ready = 1;
+    if (index == 0) {
+        std::snprintf(out->name, sizeof out->name, "%s", s.player_name.c_str());
+        out->is_host = 1;
+        out->is_self = 1;
+        out->latency_ms = -1;
+    } else {
+        std::snprintf(out->name, sizeof out->name, "%s", LobbyStandin::kGuest);
+        std::snprintf(out->country, sizeof out->country, "%s", LobbyStandin::kGuestCountry);
+        out->latency_ms = LobbyStandin::kGuestLatency;
+    }
+    return answer(u, call, 1);
+}
+
+int lobby_chat_send(void* u, const char* text) { return answer(u, "lobby_chat_send(" + quoted(text) + ")", 0); }
+
+int lobby_chat_count(void* u) { return answer(u, "lobby_chat_count()", LobbyStandin::of(u).in_room ? 1 : 0); }
+
+int lobby_chat_get(void* u, int index, MeridoLauncherCNetplayChatMessage* out) {
+    const std::string call = "lobby_chat_get(" + std::to_string(index) + ", buffer)";
+    if (!out || !LobbyStandin::of(u).in_room || index != 0) return answer(u, call, 0);
+    std::snprintf(out->sender, sizeof out->sender, "%s", LobbyStandin::kGuest);
+    std::snprintf(out->message_id, sizeof out->message_id, "m1");
+    std::snprintf(out->text, sizeof out->text, "%s", LobbyStandin::kGuestChatLine);
+    out->serial = 1;
+    return answer(u, call, 1);
+}
+
+int rollback_enabled(void* u) { return answer(u, "rollback_enabled()", LobbyStandin::of(u).rollback); }
+
+void set_rollback_enabled(void* u, int on) {
+    told(u, "set_rollback_enabled(" + std::to_string(on) + ")");
+    LobbyStandin::of(u).rollback = on;
+}
+
+int input_delay(void* u) { return answer(u, "input_delay()", LobbyStandin::of(u).input_delay); }
+
+void set_input_delay(void* u, int frames) {
+    told(u, "set_input_delay(" + std::to_string(frames) + ")");
+    LobbyStandin::of(u).input_delay = frames;
+}
+
+int input_prediction(void* u) { return answer(u, "input_prediction()", LobbyStandin::of(u).input_prediction); }
+
+void set_input_prediction(void* u, int frames) {
+    told(u, "set_input_prediction(" + std::to_string(frames) + ")");
+    LobbyStandin::of(u).input_prediction = frames;
+}
+
+void set_mods_ready(void* u, int ready) { told(u, "set_mods_ready(" + std::to_string(ready) + ")"); }
+
+int start_match(void* u, const LauncherUserSettings* settings) {
+    LobbyStandin& s = LobbyStandin::of(u);
+    s.launch_pending = s.in_room && settings;
+    return answer(u, std::string("start_match(") + (settings ? "settings" : "null") + ")", s.launch_pending ? 0 : 1);
+}
+
+int launch_pending(void* u) { return answer(u, "launch_pending()", LobbyStandin::of(u).launch_pending ? 1 : 0); }
+
+int take_match(void* u, MeridoLauncherCNetplayMatch* out) {
+    if (!out || !LobbyStandin::of(u).launch_pending) return answer(u, "take_match(buffer)", 0);
+    out->kind = 1;
+    out->local_slot = 0;
+    out->session_id = LobbyStandin::kMatchSession;
+    return answer(u, "take_match(buffer)", 1);
+}
+
+void match_launch_done(void* u) {
+    told(u, "match_launch_done()");
+    LobbyStandin::of(u).launch_pending = false;
+}
+
 void set_browse_mode(void* u, int mode) {
     told(u, "set_browse_mode(" + std::to_string(mode) + ")");
     LobbyStandin::of(u).browse_mode = mode;
@@ -183,6 +269,24 @@ void LobbyStandin::fill_table() {
     t.get_lobby = get_lobby;
     t.create_lobby = create_lobby;
     t.in_lobby = in_lobby;
+    t.leave_lobby = leave_lobby;
+    t.is_host = is_host;
+    t.member_count = member_count;
+    t.get_member = get_member;
+    t.set_mods_ready = set_mods_ready;
+    t.start_match = start_match;
+    t.launch_pending = ::launch_pending;   // the function, not the member
+    t.match_launch_done = match_launch_done;
+    t.take_match = take_match;
+    t.input_delay = ::input_delay;   // the function, not the member
+    t.set_input_delay = set_input_delay;
+    t.rollback_enabled = rollback_enabled;
+    t.set_rollback_enabled = set_rollback_enabled;
+    t.input_prediction = ::input_prediction;   // the function, not the member
+    t.set_input_prediction = set_input_prediction;
+    t.lobby_chat_send = lobby_chat_send;
+    t.lobby_chat_count = lobby_chat_count;
+    t.lobby_chat_get = lobby_chat_get;
     t.enumerate_addresses = enumerate_addresses;
     t.is_connecting = is_connecting;
     t.is_name_refused = is_name_refused;

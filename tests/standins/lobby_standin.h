@@ -15,7 +15,11 @@
 //   - browsing LAN / Direct IP rooms (browse mode 1) lists kLanRoomCount rooms, the second
 //     one locked and named with a line feed and "%n%s"; this machine has one address,
 //     kLocalAddress ("eth0"); create_lobby always creates the room, and the machine is then
-//     in it (in_lobby).
+//     in it (in_lobby) as its host, with the player in seat 0 and the guest kGuest in seat 1
+//     (kGuestLatency ms, ready), who has said kGuestChatLine in the room's chat;
+//     leave_lobby ends the room;
+//   - the match settings the launcher tells are kept; start_match makes a launch pending,
+//     take_match answers it (kind 1, session kMatchSession, slot 0) until match_launch_done.
 // Later netplay screens add the slots they call to fill_table and the state they need
 // (lobbies, rooms, chats) to the class.
 #pragma once
@@ -40,6 +44,11 @@ public:
     static constexpr int kLanRoomCount = 2;
     static constexpr const char* kLanRoomNames[kLanRoomCount] = {"Riverside LAN", "Late\n%n%s night"};
     static constexpr const char* kLocalAddress = "192.168.1.5";
+    static constexpr const char* kGuest = "Rook";
+    static constexpr const char* kGuestCountry = "SE";
+    static constexpr int kGuestLatency = 40;
+    static constexpr const char* kGuestChatLine = "Hi! Ready when you are.";
+    static constexpr unsigned kMatchSession = 7;
 
     // log_path: the file that receives the call lines (truncated first); null or "": none.
     explicit LobbyStandin(const char* log_path);
@@ -63,6 +72,10 @@ public:
     int automatch_state = 0;     // 0 idle, 2 offer waiting for an answer, 3 accepted
     int browse_mode = 0;         // 1 LAN / Direct IP rooms, 2 the lobby server's
     bool in_room = false;        // a room was created
+    int rollback = 1;
+    int input_delay = 6;
+    int input_prediction = 10;
+    bool launch_pending = false; // start_match made a launch that waits to be taken
 
 private:
     void fill_table();

@@ -24,6 +24,18 @@ constexpr Point kNameField = {548, 500};
 constexpr Point kHostLobby = {24 + 95, 819};
 // "Create Lobby" (150 x 34) of the "Host Lobby" form, 520 wide and centred in the window.
 constexpr Point kCreateLobby = {546, 609};
+// The lobby room's toolbar along the footer: "Settings" (130 x 46) 160 px from the left
+// edge, the host's PLAY (210 x 46) at the right edge.
+constexpr Point kRoomSettings = {24 + 160 + 65, 819};
+constexpr Point kLobbyPlay = {1100 - 24 - 105, 819};
+// The lobby room's seats: the first row of the players table under the heading and the
+// table's header row, each further seat kRoomSeatStep lower; the name column's text lies
+// within left..right. The first line of the room's chat beside them.
+constexpr Band kRoomSeatNames = {96, 186, 400, 228};
+constexpr int kRoomSeatStep = 42;
+constexpr Band kRoomChatFirstLine = {696, 186, 1076, 212};
+// "Close" (120 wide) of "Lobby Settings", 520 wide and centred in the window.
+constexpr Point kLobbySettingsClose = {374, 654};
 // "Accept" (140 x 34) of the lobby stand-in's "Match found" offer, in the popup centred
 // in the window.
 constexpr Point kMatchAccept = {400, 521};
