@@ -43,7 +43,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
+#include <system_error>
 
 // ---- 1. Loop state ---------------------------------------------------------------------
 
@@ -215,6 +217,16 @@ FrameConditions frame_conditions(const LauncherModel* model, const LauncherModCo
 int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherTheme& theme) {
     if (!window || !window->window || !model) return kActionQuit;
     boot_timing_mark("lum:backend_run:begin");
+    // The pictures and the flag sheet are decoded aside while the GUI library and the fonts
+    // start; the fonts need the flag sheet, the first frame the pictures.
+    begin_launcher_images(model);
+    const std::string flag_sheet_path = absolute_from_base_dir("assets/img/flags.png");
+    std::future<int> flag_sheet;
+    try {
+        flag_sheet = std::async(std::launch::async, load_flag_sheet, flag_sheet_path.c_str());
+    } catch (const std::system_error&) {
+        flag_sheet = std::async(std::launch::deferred, load_flag_sheet, flag_sheet_path.c_str());
+    }
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -229,10 +241,8 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
     ImGui_ImplOpenGL3_Init("#version 330");
     boot_timing_mark("lum:imgui_gl_ready");
 
-    load_launcher_images(model);
-    if (!load_flag_sheet(absolute_from_base_dir("assets/img/flags.png").c_str()))
+    if (!flag_sheet.get())
         std::fprintf(stderr, "[lum] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
-    boot_timing_mark("lum:textures_loaded");
 
     const FontFiles fonts = {absolute_from_base_dir("assets/fonts/LatoLatin-Regular.ttf"),
                              absolute_from_base_dir("assets/fonts/NotoSansJP-Subset.ttf"),
@@ -270,7 +280,8 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
 
         SDL_Event event;
         bool had_event = false, had_input = false;   // input: an event other than a mouse move
-        if (SDL_WaitEventTimeout(&event, pacer.wait_ms(conditions))) {
+        // The first frame waits for nothing.
+        if (SDL_WaitEventTimeout(&event, swapped ? pacer.wait_ms(conditions) : 0)) {
             do {
                 const bool counts = frame_event_counts(event.type);
                 had_event = had_event || counts;
@@ -284,7 +295,11 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
             apply_launcher_theme(theme, fonts.main.c_str(), fonts.japanese.c_str(), fonts.symbols.c_str(),
                                  fonts.emoji.c_str(), window->ui_scale);
             built_scale = window->ui_scale;
-            if (!fonts_built) boot_timing_mark("lum:fonts_built");
+            if (!fonts_built) {
+                boot_timing_mark("lum:fonts_built");
+                finish_launcher_images();
+                boot_timing_mark("lum:textures_loaded");
+            }
             fonts_built = true;
         }
 

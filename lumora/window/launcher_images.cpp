@@ -8,6 +8,8 @@
 #include "lumora/window/paths.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 LauncherImages launcher_images;
 
@@ -56,15 +58,57 @@ bool pad_picture_needs_colour_key(const char* path) {
     return !whole || header[16] != 32;
 }
 
-void load_launcher_images(const LauncherModel* model) {
-    for (const LauncherImageFile& file : launcher_image_files(model)) {
-        const std::string path = absolute_from_base_dir(file.path.c_str());
-        *file.slot = file.pad_picture && pad_picture_needs_colour_key(path.c_str()) ? load_texture_keyed(path.c_str(), 24)
-                                                                                     : load_texture(path.c_str());
+namespace {
+
+// Pictures being decoded aside: the worker owns `decoded` until it is joined.
+struct PendingImages {
+    std::vector<LauncherImageFile> files;   // absolute paths
+    std::vector<DecodedImage> decoded;
+    std::thread worker;
+    bool begun = false;
+};
+PendingImages pending;
+
+void decode_pending(int max_side) {
+    for (size_t i = 0; i < pending.files.size(); ++i) {
+        const LauncherImageFile& file = pending.files[i];
+        const int key = file.pad_picture && pad_picture_needs_colour_key(file.path.c_str()) ? 24 : -1;
+        if (!decode_image_for_texture(file.path.c_str(), key, max_side, &pending.decoded[i])) pending.decoded[i] = {};
     }
 }
 
+}  // namespace
+
+void begin_launcher_images(const LauncherModel* model) {
+    finish_launcher_images();
+    pending.files = launcher_image_files(model);
+    for (LauncherImageFile& file : pending.files) file.path = absolute_from_base_dir(file.path.c_str());
+    pending.decoded.assign(pending.files.size(), DecodedImage{});
+    pending.begun = true;
+    const int max_side = max_texture_side();
+    try {
+        pending.worker = std::thread(decode_pending, max_side);
+    } catch (const std::system_error&) {
+        decode_pending(max_side);   // no thread to be had: decode here
+    }
+}
+
+void finish_launcher_images() {
+    if (!pending.begun) return;
+    if (pending.worker.joinable()) pending.worker.join();
+    for (size_t i = 0; i < pending.files.size(); ++i)
+        *pending.files[i].slot = pending.decoded[i].rgba.empty() ? LauncherTexture{} : upload_texture(pending.decoded[i]);
+    pending = PendingImages{};
+}
+
+void load_launcher_images(const LauncherModel* model) {
+    begin_launcher_images(model);
+    finish_launcher_images();
+}
+
 void delete_launcher_images() {
+    if (pending.worker.joinable()) pending.worker.join();   // a decode never finished
+    pending = PendingImages{};
     LauncherImages& im = launcher_images;
     LauncherTexture* all[] = {&im.boxart, &im.pad, &im.analog_pad, &im.digital_pad, &im.brand, &im.wordmark,
                               &im.carts[0], &im.carts[1], &im.carts[2], &im.carts[3], &im.carts[4], &im.tpak_empty,

@@ -46,23 +46,9 @@ stbi_uc* decode_capped(const char* path, int max_side, int* width, int* height) 
 
 LauncherTexture load_texture_with_key(const char* path, int tolerance) {
     if (!path || !path[0]) return {};
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     DecodedImage image;
-    if (!decode_image_for_texture(path, tolerance, int(max_size), &image)) return {};
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    if (id == 0) return {};
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return {id, image.width, image.height};
+    if (!decode_image_for_texture(path, tolerance, max_texture_side(), &image)) return {};
+    return upload_texture(image);
 }
 
 }  // namespace
@@ -96,6 +82,32 @@ bool decode_image_for_texture(const char* path, int tolerance, int max_texture_s
     stbi_image_free(pixels);
     if (tolerance >= 0) apply_colour_key(out->rgba.data(), w, h, tolerance);
     return true;
+}
+
+int max_texture_side() {
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    return int(max_size);
+}
+
+LauncherTexture upload_texture(const DecodedImage& image) {
+    // Decoded elsewhere, perhaps against another limit: the driver's own decides.
+    if (image.rgba.size() != size_t(image.width) * size_t(image.height) * 4 ||
+        !texture_size_allowed(image.width, image.height, max_texture_side()))
+        return {};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id == 0) return {};
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return {id, image.width, image.height};
 }
 
 LauncherTexture load_texture(const char* path) { return load_texture_with_key(path, -1); }

@@ -27,5 +27,9 @@ struct DecodedImage {
 constexpr int64_t kMaxTexturePixels = 16777216;   // 16 Mi pixels
 bool texture_size_allowed(int width, int height, int max_texture_size);
 bool decode_image_for_texture(const char* path, int tolerance, int max_texture_size, DecodedImage* out);
+// A texture of decoded pixels (on the GL thread); a zero id when the driver refuses its size.
+LauncherTexture upload_texture(const DecodedImage& image);
+// The largest texture side the current GL context takes.
+int max_texture_side();
 // Makes transparent every pixel within `tolerance` (per channel) of the top-left pixel.
 void apply_colour_key(uint8_t* rgba, int width, int height, int tolerance);

@@ -25,7 +25,7 @@ using testing_support::read_file;
 const char* const kBootMarkers[] = {
     "lum:run_window:enter",  "lum:platform_open:begin", "lum:platform_open:window+gl_ready",
     "lum:model+binds_ready", "lum:backend_run:begin",   "lum:imgui_gl_ready",
-    "lum:textures_loaded",   "lum:fonts_built",         "lum:first_swap",
+    "lum:fonts_built",       "lum:textures_loaded",     "lum:first_swap",
     "lum:action_requested",  "lum:input_closed",        "lum:backend_closed",
     "lum:platform_closed",
 };
