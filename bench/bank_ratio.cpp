@@ -8,9 +8,9 @@
 //     thousands of iterations of two region-to-region tail calls each;
 //   - line: a straight stretch of that bank that calls stagehost once, at its end.
 // Rounds of the translated regions and of the reference alternate, each at least 100 ms
-// long; prints guest instructions per second of each (best rounds) and the ratios (of the
-// best rounds, with the spread of the rounds' own ratios). Arguments: a factor on the number of runs; then a
-// workload and "translated" or "reference" to time one alone.
+// long; prints guest instructions per second of each (best rounds) and the ratios (the
+// median of the rounds' own ratios, with their spread). Arguments: a factor on the number
+// of runs; then a workload and "translated" or "reference" to time one alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,11 +51,17 @@ void restart(const Scenario& scenario) {
     bankhost::clear_stagehost_calls();
 }
 
-// One round: `times` runs of every state in a row, minus as many restarts alone. A run
-// counts the instructions the stand-in's counter saw, or those count() reports.
-double round_seconds(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
-                     const std::function<void(const Work&)>& run_once) {
-    double seconds = 0;
+// One round: `times` runs of every state in a row, each after a restart, and as many
+// restarts alone. The two are kept apart: the restarts' cost is taken off once, from the
+// best of many rounds, as a round's own pair would leave the noise of both in the result.
+struct Round {
+    double with_restarts = 0;   // restart and run, `times` over
+    double restarts = 0;        // restarts alone
+};
+
+Round timed_round(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                  const std::function<void(const Work&)>& run_once) {
+    Round round;
     for (const Work& w : work) {
         w.subject->prepare(w.scenario, memory);
         const auto start = Clock::now();
@@ -66,10 +72,16 @@ double round_seconds(const std::vector<Work>& work, bankhost::GuestMemory& memor
             run_once(w);
         }
         const auto end = Clock::now();
-        seconds += std::max(0.0, std::chrono::duration<double>(end - middle).count() -
-                                     std::chrono::duration<double>(middle - start).count());
+        round.restarts += std::chrono::duration<double>(middle - start).count();
+        round.with_restarts += std::chrono::duration<double>(end - middle).count();
     }
-    return seconds;
+    return round;
+}
+
+double round_seconds(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
+                     const std::function<void(const Work&)>& run_once) {
+    const Round round = timed_round(work, memory, times, run_once);
+    return std::max(0.0, round.with_restarts - round.restarts);
 }
 
 Figures counted(const std::vector<Work>& work, bankhost::GuestMemory& memory, unsigned times,
@@ -86,7 +98,7 @@ Figures counted(const std::vector<Work>& work, bankhost::GuestMemory& memory, un
     return figures;
 }
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr double kRoundSeconds = 0.1;
 
 // Runs per state that make one round of the quicker side last at least kRoundSeconds.
@@ -104,11 +116,12 @@ unsigned calibrated_times(const std::vector<Work>& work, bankhost::GuestMemory& 
 
 // Rounds of each side in turn, at least kRoundSeconds each, so that both see the same
 // machine. The figures of each side are its best round (other work on the machine only
-// ever adds time), the ratio that of the best rounds (the first side against the second);
-// the spread is that of the rounds' own ratios.
+// ever adds time); the ratio (the first side against the second) is the median of the
+// rounds' own ratios, and the spread theirs.
 struct Paired {
     Figures first, second;
     double ratio = 0, ratio_low = 0, ratio_high = 0;
+    double restart_share = 0;   // of the first side's best round
     unsigned times = 0;
 };
 
@@ -119,18 +132,28 @@ Paired measure_paired(const std::vector<Work>& work, bankhost::GuestMemory& memo
     p.times = calibrated_times(work, memory, times, {first, second});
     p.first = counted(work, memory, p.times, first);
     p.second = counted(work, memory, p.times, second, second_count);
-    std::vector<double> a, b, ratios;
+    std::vector<double> a, b;
+    double restarts = 1e30;   // the best of every round of both sides
     for (int round = 0; round < kRounds; ++round) {
-        a.push_back(round_seconds(work, memory, p.times, first));
-        b.push_back(round_seconds(work, memory, p.times, second));
-        const double ra = double(p.first.instructions) / a.back(), rb = double(p.second.instructions) / b.back();
-        ratios.push_back(ra / rb);
+        const Round ra = timed_round(work, memory, p.times, first), rb = timed_round(work, memory, p.times, second);
+        a.push_back(ra.with_restarts);
+        b.push_back(rb.with_restarts);
+        restarts = std::min({restarts, ra.restarts, rb.restarts});
     }
-    p.first.seconds = *std::min_element(a.begin(), a.end());
-    p.second.seconds = *std::min_element(b.begin(), b.end());
-    p.ratio = p.first.per_second() / p.second.per_second();
-    p.ratio_low = *std::min_element(ratios.begin(), ratios.end());
-    p.ratio_high = *std::max_element(ratios.begin(), ratios.end());
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const double sa = std::max(1e-9, a[round] - restarts), sb = std::max(1e-9, b[round] - restarts);
+        ratios.push_back((double(p.first.instructions) / sa) / (double(p.second.instructions) / sb));
+    }
+    p.first.seconds = std::max(1e-9, *std::min_element(a.begin(), a.end()) - restarts);
+    p.second.seconds = std::max(1e-9, *std::min_element(b.begin(), b.end()) - restarts);
+    p.restart_share = restarts / *std::min_element(a.begin(), a.end());
+    // Each round's pair saw the same machine: the median of their ratios moves least
+    // between runs.
+    std::sort(ratios.begin(), ratios.end());
+    p.ratio = ratios[ratios.size() / 2];
+    p.ratio_low = ratios.front();
+    p.ratio_high = ratios.back();
     return p;
 }
 
@@ -282,10 +305,11 @@ int main(int argc, char** argv) {
         [&](const Work& w) { return uint64_t{unicorns[index_of(w)]->instructions_run()}; });
     bankhost::install_guest_memory(nullptr);
 
-    std::printf("bench_bank_ratio: %zu entry states; %d alternating rounds of at least %.0f ms a side, best rounds\n",
+    std::printf("bench_bank_ratio: %zu entry states; %d alternating rounds of at least %.0f ms a side\n",
                 work.size(), kRounds, kRoundSeconds * 1000);
     for (const Workload& w : workloads) {
-        std::printf("  %-5s %u runs of each state a round\n", w.name, w.paired.times);
+        std::printf("  %-5s %u runs of each state a round, restarts %.0f %% of a translated round\n", w.name,
+                    w.paired.times, 100.0 * w.paired.restart_share);
         if (w.name == std::string("entry")) {
             print(w.name, {{"translated regions", &w.paired.first}, {"reference interpreter", &w.paired.second},
                            {"Unicorn (ARM946)", &against_unicorn.second}});
