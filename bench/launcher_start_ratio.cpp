@@ -3,7 +3,7 @@
 //
 //   start to first frame: wall time from the spawn to the first swap ("lum:first_swap" of
 //     the boot-timing log; "first_swap" of the bare window), median of 9 alternating runs
-//     after one warm-up each; the launcher with the small fixture ROM and with a 64 MiB ROM
+//     (in turning order) after one warm-up each; the launcher with the small fixture ROM and with a 64 MiB ROM
 //     (start-up identifies the default ROM)
 //   idle: CPU time over 10 seconds after the first frame (and a second of settling), median of
 //     three alternating rounds of the bare window (which redraws continuously) and the
@@ -296,9 +296,16 @@ int main() {
 
     std::vector<double> t_bare, t_small, t_big;
     for (int run = 0; run < 10; ++run) {
-        double b = time_to_first_frame(bare, env, root, "first_swap");
-        double s = time_to_first_frame(launcher, small, root, "lum:first_swap");
-        double g = time_to_first_frame(launcher, big, root, "lum:first_swap");
+        // The order turns each run: whichever program follows another one's exit starts
+        // on a busier X server, and none should always be that one.
+        double b = 0, s = 0, g = 0;
+        for (int k = 0; k < 3; ++k) {
+            switch ((run + k) % 3) {
+            case 0: b = time_to_first_frame(bare, env, root, "first_swap"); break;
+            case 1: s = time_to_first_frame(launcher, small, root, "lum:first_swap"); break;
+            default: g = time_to_first_frame(launcher, big, root, "lum:first_swap"); break;
+            }
+        }
         if (b < 0 || s < 0 || g < 0) {
             std::fprintf(stderr, "a run did not reach its first frame\n");
             fs::remove_all(root);
