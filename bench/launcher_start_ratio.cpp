@@ -281,6 +281,19 @@ int main() {
     for (const char* d : {"home", "runtime", "small", "big"}) fs::create_directories(root / d);
     write_rom(root / "small/Zelvane.nds", 16384);
     write_rom(root / "big/Zelvane.nds", size_t(64) << 20);
+    // The launcher remembers its ROM in rom.cfg, in its working folder first and in its own
+    // folder: each ROM's runs start in its own folder, remembering that ROM, and the
+    // launcher's folder gets back what it had.
+    const fs::path own_rom_cfg = fs::path(LAUNCHER_PROGRAM).parent_path() / "rom.cfg";
+    std::optional<std::string> own_rom_cfg_before;
+    if (std::ifstream before{own_rom_cfg, std::ios::binary})
+        own_rom_cfg_before = std::string(std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>());
+    for (const char* d : {"small", "big"})
+        std::ofstream(root / d / "rom.cfg") << (root / d / "Zelvane.nds").string() << "\n";
+    auto restore_own_rom_cfg = [&] {
+        if (own_rom_cfg_before) std::ofstream(own_rom_cfg, std::ios::binary) << *own_rom_cfg_before;
+        else fs::remove(own_rom_cfg);
+    };
     env["HOME"] = (root / "home").string();
     env["XDG_RUNTIME_DIR"] = (root / "runtime").string();
     env["SDL_VIDEO_DRIVER"] = "x11";
@@ -302,13 +315,14 @@ int main() {
         for (int k = 0; k < 3; ++k) {
             switch ((run + k) % 3) {
             case 0: b = time_to_first_frame(bare, env, root, "first_swap"); break;
-            case 1: s = time_to_first_frame(launcher, small, root, "lum:first_swap"); break;
-            default: g = time_to_first_frame(launcher, big, root, "lum:first_swap"); break;
+            case 1: s = time_to_first_frame(launcher, small, root / "small", "lum:first_swap"); break;
+            default: g = time_to_first_frame(launcher, big, root / "big", "lum:first_swap"); break;
             }
         }
         if (b < 0 || s < 0 || g < 0) {
             std::fprintf(stderr, "a run did not reach its first frame\n");
             fs::remove_all(root);
+            restore_own_rom_cfg();
             return 1;
         }
         if (run == 0) continue;   // warm-up
@@ -334,8 +348,8 @@ int main() {
     std::vector<Idle> bare_rounds, small_rounds, big_rounds;
     for (int round = 0; round < kIdleRounds; ++round) {
         bare_rounds.push_back(idle_cost({BARE_WINDOW_PROGRAM, "--idle"}, env, root, "first_swap", kIdleSeconds));
-        small_rounds.push_back(idle_cost(launcher, idle_small, root, "lum:first_swap", kIdleSeconds));
-        big_rounds.push_back(idle_cost(launcher, idle_big, root, "lum:first_swap", kIdleSeconds));
+        small_rounds.push_back(idle_cost(launcher, idle_small, root / "small", "lum:first_swap", kIdleSeconds));
+        big_rounds.push_back(idle_cost(launcher, idle_big, root / "big", "lum:first_swap", kIdleSeconds));
     }
     const Idle r = median_idle(bare_rounds), l = median_idle(small_rounds), g = median_idle(big_rounds);
     std::printf("idle, %d s after the first frame (median of %d alternating rounds)\n", kIdleSeconds, kIdleRounds);
@@ -350,5 +364,6 @@ int main() {
                 g.cpu_percent, g.frames_per_second, g.shown_per_second, g.rss_kib, g.peak_kib,
                 double(g.peak_kib - l.peak_kib) / 1024.0);
     fs::remove_all(root);
+    restore_own_rom_cfg();
     return 0;
 }
