@@ -324,9 +324,10 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
 
         // A frame that would put the same pixels on screen again is not rendered: the window
         // keeps showing the last one. Input and scripts always get their frame.
-        const bool same = shown.same_as(ImGui::GetDrawData(), backdrop_cache_claimed_list(), theme.background,
-                                        window->pixel_width, window->pixel_height);
-        const bool present = scripted || !swapped || had_input || !same;
+        // A scripted run presents every frame and never compares.
+        const bool present = scripted || !shown.same_as(ImGui::GetDrawData(), backdrop_cache_claimed_list(),
+                                                        theme.background, window->pixel_width, window->pixel_height) ||
+                             !swapped || had_input;
         if (present)
             render_gui_frame(ImGui::GetDrawData(), theme.background, window->pixel_width, window->pixel_height);
 

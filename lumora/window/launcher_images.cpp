@@ -101,11 +101,6 @@ void finish_launcher_images() {
     pending = PendingImages{};
 }
 
-void load_launcher_images(const LauncherModel* model) {
-    begin_launcher_images(model);
-    finish_launcher_images();
-}
-
 void delete_launcher_images() {
     if (pending.worker.joinable()) pending.worker.join();   // a decode never finished
     pending = PendingImages{};

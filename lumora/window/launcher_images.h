@@ -38,10 +38,9 @@ std::vector<LauncherImageFile> launcher_image_files(const LauncherModel* model);
 // The pad picture is keyed unless it is a 32-bit TGA (byte 16 of its header).
 bool pad_picture_needs_colour_key(const char* absolute_path);
 
-// Loads every picture (absolute from the executable's folder); missing ones stay zero.
-void load_launcher_images(const LauncherModel* model);
-// The same in two halves: the files are decoded on a thread of their own from the first
-// call, the second (on the GL thread) waits for them and makes the textures.
+// Loads every picture (absolute from the executable's folder; missing ones stay zero) in
+// two halves: the files are decoded on a thread of their own from the first call, the
+// second (on the GL thread) waits for them and makes the textures.
 void begin_launcher_images(const LauncherModel* model);
 void finish_launcher_images();
 void delete_launcher_images();
