@@ -1,5 +1,11 @@
 # SDL3 and Dear ImGui come from scripts/setup, which writes the paths of what it built.
-set(LUMORA_DEPS_DIR "${CMAKE_SOURCE_DIR}/.deps" CACHE PATH "Folder scripts/setup installs into")
+# scripts/setup takes the folder from the environment; a first configure takes it from there too.
+if(DEFINED ENV{LUMORA_DEPS_DIR} AND NOT "$ENV{LUMORA_DEPS_DIR}" STREQUAL "")
+  get_filename_component(lumora_deps_default "$ENV{LUMORA_DEPS_DIR}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+else()
+  set(lumora_deps_default "${CMAKE_SOURCE_DIR}/.deps")
+endif()
+set(LUMORA_DEPS_DIR "${lumora_deps_default}" CACHE PATH "Folder scripts/setup installs into")
 if(NOT EXISTS "${LUMORA_DEPS_DIR}/paths.cmake")
   message(FATAL_ERROR "${LUMORA_DEPS_DIR}/paths.cmake is missing: run scripts/setup first")
 endif()
