@@ -318,16 +318,37 @@ TEST(SafeWrite, RefusesReadOnlyAndSpecialTargetsAndWritesThroughDanglingLinks) {
     EXPECT_EQ(safe_write_refusals(dir.path()), "");
 }
 
+namespace {
+// Whether every folder from / down to `path` lets others through.
+bool others_reach(const fs::path& path) {
+    fs::path at;
+    for (const fs::path& part : fs::absolute(path)) {
+        at /= part;
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH)) return false;
+    }
+    return true;
+}
+}  // namespace
+
 // The same table as an ordinary user: run as root, a child drops to uid 65534 first. A
 // file of another user, which the folder's rights alone would let it replace, is refused.
+// The child's files lie in a folder of the system's temporary folder: the build tree may
+// lie where only root enters (a checkout in root's home folder).
 TEST(SafeWrite, RefusalsHoldForAnOrdinaryUser) {
-    TempDir dir;
-    const fs::path folder = dir / "user";
-    fs::create_directory(folder);
     if (::geteuid() != 0) {
+        TempDir dir;
+        const fs::path folder = dir / "user";
+        fs::create_directory(folder);
         EXPECT_EQ(safe_write_refusals(folder), "");
         return;
     }
+    fs::path base = fs::temp_directory_path();
+    if (!others_reach(base)) base = "/tmp";
+    ASSERT_TRUE(others_reach(base)) << "no temporary folder that uid 65534 can reach";
+    TempDir dir(base);
+    const fs::path folder = dir / "user";
+    fs::create_directory(folder);
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(folder.c_str(), 0777);
     write_file(folder / "roots.ini", "old");

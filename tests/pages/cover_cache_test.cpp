@@ -138,23 +138,25 @@ TEST(CoverListing, WhichFilesCount) {
 }
 
 TEST(CoverListing, KeysThatNameNoFolder) {
-    TempDir root;
+    // The covers lie one level down, so that the key ".." still names a folder of the test's own.
+    TempDir dir;
+    const fs::path root = dir / "covers";
     const std::string longest(64, 'K');
     for (const std::string& key : {longest, std::string(".hidden"), std::string("a b"), std::string("a/b"),
                                    std::string(65, 'K'), std::string("..")})
         write_file(root / key / "front.png", "x");
-    EXPECT_EQ(list_cover_images(root.path(), longest).size(), 1u);
+    EXPECT_EQ(list_cover_images(root, longest).size(), 1u);
     for (const std::string& key : {std::string(65, 'K'), std::string(".hidden"), std::string("a b"),
                                    std::string("a/b"), std::string(".."), std::string()}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(cover_key_valid(key));
-        EXPECT_TRUE(list_cover_images(root.path(), key).empty());
+        EXPECT_TRUE(list_cover_images(root, key).empty());
     }
     EXPECT_TRUE(cover_key_valid("SLUS_01234.v2-b"));
     // A missing folder, and a key that names a file.
     write_file(root / "file-key", "x");
-    EXPECT_TRUE(list_cover_images(root.path(), "missing").empty());
-    EXPECT_TRUE(list_cover_images(root.path(), "file-key").empty());
+    EXPECT_TRUE(list_cover_images(root, "missing").empty());
+    EXPECT_TRUE(list_cover_images(root, "file-key").empty());
     // The root for the launcher: artwork/ in the executable's folder.
     const fs::path artwork = cover_root_folder();
     EXPECT_TRUE(artwork.is_absolute());

@@ -20,9 +20,16 @@ extern char** environ;
 
 namespace testing_support {
 
-TempDir::TempDir() {
+namespace {
+std::filesystem::path test_tmp_root() {
     const char* base = std::getenv("LUMORA_TEST_TMP");
-    std::filesystem::path root = base && *base ? base : std::filesystem::temp_directory_path();
+    return base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+}
+}  // namespace
+
+TempDir::TempDir() : TempDir(test_tmp_root()) {}
+
+TempDir::TempDir(const std::filesystem::path& root) {
     std::filesystem::create_directories(root);
     std::string pattern = (root / "t.XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -13,6 +13,8 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir();
+    // Made under `root` instead of the tests' temporary folder.
+    explicit TempDir(const std::filesystem::path& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
