@@ -119,7 +119,7 @@ void draw_moderation_list_modal(LauncherModel* model, const LauncherTheme& theme
                 ImGui::TableNextRow();
                 ImGui::PushID(i);
                 ImGui::TableSetColumnIndex(0);
-                const std::string label = clean_peer_text(name, sizeof name - 1);
+                const std::string label = clean_peer_field(name);
                 char shown[96];
                 text_to_glyph_codes(label.empty() ? translate_text("(unknown)") : label.c_str(), shown, sizeof shown);
                 ImGui::TextUnformatted(shown);
