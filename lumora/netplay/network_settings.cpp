@@ -91,15 +91,21 @@ FileRead read_settings_lines(const std::function<void(char* line)>& use, std::st
     return FileRead::Read;
 }
 
+// An empty value is ignored, and so is one of control characters only, which cleaning
+// would empty.
 void store_value(LauncherModel* m, const char* key, const char* value) {
-    if (!*value) return;
+    auto store = [value](char* field, size_t size) {
+        const std::string clean = clean_peer_text(value, size - 1);
+        if (clean.empty()) return false;
+        std::memcpy(field, clean.c_str(), clean.size() + 1);
+        return true;
+    };
     if (std::strcmp(key, "lobby_url") == 0) {
-        copy_peer_text(m->lobby_url, sizeof m->lobby_url, value);
+        store(m->lobby_url, sizeof m->lobby_url);
     } else if (std::strcmp(key, "preferred_ip") == 0) {
-        copy_peer_text(m->advertised_ip, sizeof m->advertised_ip, value);
-        copy_peer_text(m->preferred_ip, sizeof m->preferred_ip, value);
+        if (store(m->advertised_ip, sizeof m->advertised_ip)) store(m->preferred_ip, sizeof m->preferred_ip);
     } else if (std::strcmp(key, "preferred_port") == 0) {
-        copy_peer_text(m->lobby_port, sizeof m->lobby_port, value);
+        store(m->lobby_port, sizeof m->lobby_port);
     }
 }
 

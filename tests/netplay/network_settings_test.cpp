@@ -80,6 +80,8 @@ TEST_F(NetworkSettings, TheReaderTakesOnlyWholeKeysAndNonEmptyValues) {
     };
     const std::vector<Case> cases = {
         {"empty value", "lobby_url=\npreferred_port=\n", "lobby.test", "Detecting...", "7777"},
+        {"control characters only", "lobby_url=\x01\x1b\npreferred_ip=\t\npreferred_port=\x7f\n", "lobby.test",
+         "Detecting...", "7777"},
         {"space before equals", "lobby_url =x\n", "lobby.test", "Detecting...", "7777"},
         {"key case", "Lobby_URL=x\nPREFERRED_PORT=1\n", "lobby.test", "Detecting...", "7777"},
         {"no equals", "lobby_url\n", "lobby.test", "Detecting...", "7777"},
