@@ -114,8 +114,9 @@ void load_flag_or_digit(bool& field, const std::string& value) {
 std::string text_of(bool on) { return on ? "true" : "false"; }
 std::string text_of(int n) { return std::to_string(n); }
 
-bool has_line_break(const std::string& value) {
-    return value.find_first_of("\r\n") != std::string::npos;
+// CR or LF would end the line early; a NUL cuts the value short for every reader.
+bool breaks_a_line(const std::string& value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
 }
 
 // ---- 3. Field table ----------------------------------------------------------------
@@ -229,6 +230,12 @@ void apply_line(S& s, LoadState& state, std::string_view line) {
     if (eq == std::string_view::npos) return;
     std::string_view key = line.substr(0, eq);
     std::string value(line.substr(eq + 1));
+    // A NUL is in no accepted set: the field keeps its value (the key still counts as seen).
+    if (value.find('\0') != std::string::npos) {
+        if (key == "mouse_sensitivity") state.mouse_sensitivity_seen = true;
+        if (key == "virtual_stylus_sensitivity") state.stylus_sensitivity_seen = true;
+        return;
+    }
     if (key == "settings_version") {
         long n;
         if (read_integer(value, &n) && n >= 0) state.version = n;
@@ -265,11 +272,12 @@ void add_line(std::string& out, const char* key, const std::string& value) {
     out += '\n';
 }
 
-// A value holding CR or LF would smuggle extra lines into the file: write a harmless
-// replacement and say which key lost its value.
+// A value holding CR or LF would smuggle extra lines into the file, one holding a NUL would
+// be cut short by its reader: write a harmless replacement and say which key lost its value.
 std::string line_safe(const char* key, const std::string& value, const char* replacement) {
-    if (!has_line_break(value)) return value;
-    std::fprintf(stderr, "[launcher] mods.ini: the value of %s holds a line break; saved as \"%s\" instead\n", key,
+    if (!breaks_a_line(value)) return value;
+    std::fprintf(stderr,
+                 "[launcher] mods.ini: the value of %s holds a line break or a NUL; saved as \"%s\" instead\n", key,
                  replacement);
     return replacement;
 }

@@ -74,7 +74,8 @@ fs::path launcher_settings_path_from(const std::string& config_home, const std::
                                      const std::string& user_home, const fs::path& temp, unsigned uid,
                                      std::string* why) {
     if (why) why->clear();
-    if (!config_home.empty()) return fs::path(config_home) / "ZelvaneMerido" / "mods.ini";
+    // The base directory rules: a relative value is invalid and ignored, as if unset.
+    if (!config_home.empty() && config_home[0] == '/') return fs::path(config_home) / "ZelvaneMerido" / "mods.ini";
     if (!home.empty()) return fs::path(home) / ".config" / "ZelvaneMerido" / "mods.ini";
     if (!user_home.empty()) return fs::path(user_home) / ".config" / "ZelvaneMerido" / "mods.ini";
     const fs::path folder = private_settings_folder(temp, uid, why);
@@ -85,10 +86,11 @@ fs::path launcher_settings_path(std::string* why) {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);
     if (ec) temp = "/tmp";
+    std::string config_home = getenv_text("XDG_CONFIG_HOME");
+    if (config_home[0] != '/') config_home.clear();   // relative: invalid, ignored
     std::string user_home;
-    if (getenv_text("XDG_CONFIG_HOME").empty() && getenv_text("HOME").empty()) user_home = home_from_user_database();
-    return launcher_settings_path_from(getenv_text("XDG_CONFIG_HOME"), getenv_text("HOME"), user_home, temp,
-                                       unsigned(::getuid()), why);
+    if (config_home.empty() && getenv_text("HOME").empty()) user_home = home_from_user_database();
+    return launcher_settings_path_from(config_home, getenv_text("HOME"), user_home, temp, unsigned(::getuid()), why);
 }
 
 // ---- 2. Settings block -------------------------------------------------------------

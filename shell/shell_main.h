@@ -26,7 +26,8 @@ std::filesystem::path find_executable_folder(const char* argv0);
 void fill_settings_block_defaults(LauncherUserSettings* block);
 
 // $XDG_CONFIG_HOME/ZelvaneMerido/mods.ini, else $HOME/.config/ZelvaneMerido/mods.ini (empty
-// variables count as unset), else the same under the home folder of the user database,
+// variables count as unset, and so does a relative XDG_CONFIG_HOME, which the base
+// directory rules call invalid), else the same under the home folder of the user database,
 // else mods.ini in a folder of the user's own in the temporary folder. Empty, with the
 // reason in *why, when that folder is a link or another user's.
 std::filesystem::path launcher_settings_path(std::string* why = nullptr);

@@ -13,8 +13,13 @@
 #include <unistd.h>
 
 bool digest_file_range(int fd, uint64_t offset, uint64_t length, unsigned kinds, FileDigests* out, size_t chunk) {
-    if (!out || fd < 0 || chunk == 0) return false;
+    if (!out || fd < 0 || chunk == 0 || length > UINT64_MAX - offset) return false;
     *out = FileDigests{};
+    // Reading finds the end of a non-empty range; an empty one is checked against the size.
+    if (length == 0) {
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || offset > uint64_t(st.st_size)) return false;
+    }
     const size_t buffer_size = length < chunk ? size_t(length) : chunk;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[buffer_size ? buffer_size : 1]);
     if (!buffer) return false;

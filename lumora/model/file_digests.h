@@ -17,7 +17,8 @@ struct FileDigests {
 };
 
 // Hashes length bytes of the descriptor from offset, chunk bytes at a time. False on a
-// read error, or when the file ends before offset + length.
+// read error, or when the file ends before offset + length (an empty range that starts
+// past the end included).
 bool digest_file_range(int fd, uint64_t offset, uint64_t length, unsigned kinds, FileDigests* out,
                        size_t chunk = kDigestChunk);
 

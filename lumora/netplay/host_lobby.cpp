@@ -17,6 +17,7 @@
 #include "lumora/pages/launcher_window.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
+#include "lumora/window/widgets.h"
 
 #include "imgui.h"
 
@@ -265,7 +266,7 @@ void draw_address_row(LauncherModel* model, const LauncherTheme& theme) {
     }
     ImGui::TableSetColumnIndex(1);
     ImGui::SetNextItemWidth(-FLT_MIN);
-    ImGui::InputText("##host_port", model->lobby_port, sizeof model->lobby_port, ImGuiInputTextFlags_CharsDecimal);
+    input_digits("##host_port", model->lobby_port, sizeof model->lobby_port);
     if (ImGui::IsItemDeactivatedAfterEdit()) save_network_settings(model);
     ImGui::EndTable();
 }

@@ -79,7 +79,7 @@ std::vector<LobbyModRequirement> collect_lobby_mod_requirements(LauncherModel* m
                     return std::string_view(e.resource.label) == resource.label;
                 });
                 if (!listed)
-                    entries.push_back({package_id, feature_id, clean_peer_text(mod.title, sizeof mod.title - 1),
+                    entries.push_back({package_id, feature_id, clean_peer_field(mod.title),
                                        resource});
             });
         }
@@ -98,12 +98,12 @@ void add_feature_resource_names(LobbyFileNameCollector& collector, const std::st
     if (has_resource_slots(collector.mod_host))
         for_each_resource(collector.mod_host, package_id, feature_id, [&](const MeridoLauncherCModResource& resource) {
             if (!resource.required) return;
-            std::string label = clean_peer_text(resource.label, sizeof resource.label - 1);
+            std::string label = clean_peer_field(resource.label);
             if (!label.empty()) found.push_back(std::move(label));
         });
     // Nothing named: the feature id stands for its data files.
     if (found.empty()) {
-        std::string name = clean_peer_text(feature_id.c_str(), feature_id.size());
+        std::string name = clean_peer_text(feature_id.c_str(), peer_text_room(feature_id.size()));
         if (!name.empty()) found.push_back(std::move(name));
     }
     for (std::string& name : found)

@@ -74,8 +74,9 @@ std::vector<std::string> lobby_mod_host_runs(const MeridoLauncherCNetplayLobbyMo
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(clean_peer_text(text.substr(start, end - start).c_str(), sizeof mod.host_runs));
-    if (start < text.size()) lines.push_back(clean_peer_text(text.c_str() + start, sizeof mod.host_runs));
+        lines.push_back(clean_peer_text(text.substr(start, end - start).c_str(), peer_text_room(end - start)));
+    if (start < text.size())
+        lines.push_back(clean_peer_text(text.c_str() + start, peer_text_room(text.size() - start)));
     return lines;
 }
 

@@ -650,7 +650,7 @@ void draw_incoming_swap(LauncherModel* model, const LauncherTheme& theme, const 
     }
     // A request that goes away takes the popup with it.
     if (!begin_room_popup(kSwapPopup, asked, asked)) return;
-    std::string name = clean_peer_text(asker, sizeof asker - 1);
+    std::string name = clean_peer_field(asker);
     if (name.empty()) name = translate_text("Another player");
     char text[160];
     std::snprintf(text, sizeof text, translate_text("%s wants to swap seats with you."), name.c_str());

@@ -99,7 +99,7 @@ void build_lobby_summary(LauncherModel* model, MeridoLauncherCNetplayHost* host,
         ++s.seated_count;
         const MeridoLauncherCNetplayMember& member = s.seats[seat];
         if (member.is_host) continue;   // the room's host is never listed
-        const std::string name = clean_peer_text(member.name, sizeof member.name - 1);
+        const std::string name = clean_peer_field(member.name);
         const LobbyMemberReadiness readiness = lobby_member_readiness(member);
         if (readiness.missing_files) {
             ++s.missing_files_count;

@@ -50,8 +50,7 @@ void draw_report_modal(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("Reporting a message from"));
     ImGui::SameLine(0.0f, 5.0f);
     char sender[96];
-    text_to_glyph_codes(clean_peer_text(model->report_sender, sizeof model->report_sender - 1).c_str(), sender,
-                        sizeof sender);
+    text_to_glyph_codes(clean_peer_field(model->report_sender).c_str(), sender, sizeof sender);
     ImGui::TextUnformatted(sender);
     ImGui::Spacing();
 

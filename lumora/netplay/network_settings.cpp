@@ -13,6 +13,7 @@
 #include "lumora/window/translate.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,42 +33,85 @@ bool g_unreadable = false;   // the file exists but could not be read: never ove
 
 enum class FileRead { Read, Missing, Unreadable };
 
-// Hands each line of the file to use, cut at its first LF and CR. A line holds at most
-// 319 bytes; the rest of a longer one is dropped, never read as a line of its own.
-FileRead read_settings_lines(const std::function<void(char* line)>& use) {
-    FILE* f = std::fopen(kNetworkSettingsFile, "r");
-    if (!f) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
-    char line[320];
-    bool line_start = true;
-    while (std::fgets(line, sizeof line, f)) {
-        const bool continuation = !line_start;
-        const size_t length = std::strlen(line);
-        line_start = length > 0 && line[length - 1] == '\n';
-        if (continuation) continue;
-        line[std::strcspn(line, "\n")] = '\0';
-        line[std::strcspn(line, "\r")] = '\0';
-        use(line);
+constexpr size_t kLineBytes = 319;   // what counts of one line
+
+// Hands each line of the file to use. A line ends at its LF, whatever bytes it holds: only
+// its first 319 bytes count (the rest is dropped, never read as a line of its own), cut at
+// its first CR, and a line holding a NUL anywhere is skipped whole. Only a regular file is
+// read: a FIFO or a device in its place would block the reader or never end. *why says
+// what kept an existing file from being read ("is a folder", ...).
+FileRead read_settings_lines(const std::function<void(char* line)>& use, std::string* why = nullptr) {
+    // A path through something that is not a folder ("saves" a file) names nothing.
+    struct stat st{};
+    if (::stat(kNetworkSettingsFile, &st) != 0 && errno == ENOTDIR) return FileRead::Missing;
+    ReadResult opened = ReadResult::Ok;
+    std::string error;
+    const int fd = open_regular_file(kNetworkSettingsFile, &opened, &error);
+    if (fd < 0) {
+        // The reader's sentence begins with the path.
+        const std::string path = std::string(kNetworkSettingsFile) + " ";
+        if (why) *why = error.compare(0, path.size(), path) == 0 ? error.substr(path.size()) : error;
+        return opened == ReadResult::Missing ? FileRead::Missing : FileRead::Unreadable;
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return failed ? FileRead::Unreadable : FileRead::Read;
+    char line[kLineBytes + 1];
+    size_t length = 0;
+    bool started = false, holds_nul = false;
+    auto end_line = [&] {
+        if (!holds_nul) {
+            line[length] = '\0';
+            line[std::strcspn(line, "\r")] = '\0';
+            use(line);
+        }
+        length = 0;
+        started = holds_nul = false;
+    };
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            if (why) *why = std::string("a read failed: ") + std::strerror(errno);
+            ::close(fd);
+            return FileRead::Unreadable;
+        }
+        if (got == 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                end_line();
+                continue;
+            }
+            started = true;
+            if (c == '\0') holds_nul = true;
+            if (length < kLineBytes) line[length++] = c;
+        }
+    }
+    ::close(fd);
+    if (started) end_line();   // the last line, without a line feed
+    return FileRead::Read;
 }
 
+// An empty value is ignored, and so is one of control characters only, which cleaning
+// would empty.
 void store_value(LauncherModel* m, const char* key, const char* value) {
-    if (!*value) return;
+    auto store = [value](char* field, size_t size) {
+        const std::string clean = clean_peer_text(value, size - 1);
+        if (clean.empty()) return false;
+        std::memcpy(field, clean.c_str(), clean.size() + 1);
+        return true;
+    };
     if (std::strcmp(key, "lobby_url") == 0) {
-        copy_peer_text(m->lobby_url, sizeof m->lobby_url, value);
+        store(m->lobby_url, sizeof m->lobby_url);
     } else if (std::strcmp(key, "preferred_ip") == 0) {
-        copy_peer_text(m->advertised_ip, sizeof m->advertised_ip, value);
-        copy_peer_text(m->preferred_ip, sizeof m->preferred_ip, value);
+        if (store(m->advertised_ip, sizeof m->advertised_ip)) store(m->preferred_ip, sizeof m->preferred_ip);
     } else if (std::strcmp(key, "preferred_port") == 0) {
-        copy_peer_text(m->lobby_port, sizeof m->lobby_port, value);
+        store(m->lobby_port, sizeof m->lobby_port);
     }
 }
 
-void report_unreadable() {
-    std::fprintf(stderr, "[lum] %s cannot be read: %s; it will not be overwritten\n", kNetworkSettingsFile,
-                 std::strerror(errno ? errno : EIO));
+void report_unreadable(const std::string& why) {
+    std::fprintf(stderr, "[lum] %s cannot be read (%s); it will not be overwritten\n", kNetworkSettingsFile,
+                 why.c_str());
 }
 
 }  // namespace
@@ -85,18 +129,18 @@ void load_network_settings(LauncherModel* model) {
     g_loaded = true;
     g_unreadable = false;
     if (!model) return;
-    errno = 0;
+    std::string why;
     const FileRead read = read_settings_lines([model](char* line) {
         char* equals = std::strchr(line, '=');
         if (!equals) return;
         *equals = '\0';
         store_value(model, line, equals + 1);
-    });
+    }, &why);
     if (read == FileRead::Unreadable) {
         g_unreadable = true;
-        report_unreadable();
+        report_unreadable(why);
     }
-    if (read != FileRead::Missing && model->lobby_url[0]) netplay_set_lobby_url(model, model->lobby_url);
+    if (read == FileRead::Read && model->lobby_url[0]) netplay_set_lobby_url(model, model->lobby_url);
     netplay_prepare_browsing(model);
     netplay_start_browsing(model);
     refresh_lan_addresses(model);

@@ -13,9 +13,12 @@ extern const char kNetworkSettingsFile[];
 
 // The first browser frame of the run: reads the file into the model (a missing one
 // leaves the model's values), hands a non-empty URL to the host, begins browsing
-// (prepare_browsing, then start_browsing) and gathers the address candidates. A line
-// longer than 319 bytes counts only with its first 319: the rest is dropped. A file that
-// exists but cannot be read is never overwritten afterwards.
+// (prepare_browsing, then start_browsing) and gathers the address candidates. A line ends
+// at its line feed whatever bytes it holds; one longer than 319 bytes counts only with its
+// first 319 (the rest is dropped), and one holding a NUL is skipped whole. Values lose
+// their control characters; an empty one leaves its field as it was. Only a regular
+// file is read: a named pipe, a device or a folder in its place is a file that cannot be
+// read, and a file that exists but cannot be read is never overwritten afterwards.
 void load_network_settings(LauncherModel* model);
 bool network_settings_loaded();
 

@@ -17,12 +17,17 @@ struct LauncherModel;
 
 // The cleaned text, at most max_bytes long; "" for null.
 std::string clean_peer_text(const char* text, size_t max_bytes);
+// What cleaning can make of raw_bytes of text: each broken byte can become the three bytes
+// of U+FFFD. A text cleaned to this size loses nothing; one cleaned to its raw length can
+// lose its end.
+constexpr size_t peer_text_room(size_t raw_bytes) { return 3 * raw_bytes; }
 // The same into a fixed field: at most size - 1 bytes and the terminator.
 void copy_peer_text(char* out, size_t size, const char* text);
-// A text field of a record the host filled (the table helpers terminate them), cleaned.
+// A text field of a record the host filled (the table helpers terminate them), cleaned
+// whole.
 template <size_t N>
 std::string clean_peer_field(const char (&field)[N]) {
-    return clean_peer_text(field, N - 1);
+    return clean_peer_text(field, peer_text_room(N - 1));
 }
 
 // A text slot of the netplay table, read whole through its helper (netplay_auth_error,

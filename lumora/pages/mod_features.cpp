@@ -9,7 +9,6 @@
 //   7. The tab            toolbar, list pane, detail pane
 #include "lumora/pages/mod_features.h"
 
-#include "lumora/input/nes_bindings.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
@@ -515,8 +514,6 @@ void clear_mod_resource(LauncherModel* model, const MeridoLauncherCModFeature& f
 
 // ---- 7. The tab ------------------------------------------------------------------------
 
-bool camera_bindings_reviewable(const LauncherModel* model) { return nes_camera_keys_stored(model); }
-
 namespace {
 
 const char* const kExperimentalNote =
@@ -630,15 +627,11 @@ void draw_camera_block(LauncherModel* model, const MeridoLauncherCModFeature& f,
     ImGui::Separator();
     ImGui::Spacing();
     ImGui::TextColored(theme_colour(theme, 7), "%s", translate_text("3D camera controls"));
-    // The controller screen shows camera keys only where they have a store; elsewhere
-    // there is nothing to send the user to.
-    const bool reviewable = camera_bindings_reviewable(model);
-    if (f.enabled || !reviewable)
+    if (f.enabled) {
         wrapped(translate_text("This mod adds live camera input. Review the current right-stick and keyboard "
                                "bindings before playing."));
-    if (f.enabled && reviewable) {
         if (ImGui::Button(translate_text("Review Camera Bindings"))) model_open_controller_view(model, 0);
-    } else if (reviewable) {
+    } else {
         wrapped(translate_text("Enable this feature to expose its camera bindings on the Controller page."));
     }
     ImGui::Spacing();

@@ -139,7 +139,4 @@ void clear_mod_resource(LauncherModel* model, const MeridoLauncherCModFeature& f
 
 // ---- The tab
 
-// Whether the camera bindings a feature adds can be reviewed on the controller screen
-// (only where its camera keys have a store).
-bool camera_bindings_reviewable(const LauncherModel* model);
 // draw_mod_features, the tab itself, is one of the views in page_views.h.

@@ -162,7 +162,7 @@ bool draw_mod_integer_option(const MeridoLauncherCModOption* option, char* value
     char text[kValueSize];
     std::snprintf(text, sizeof text, "%" PRId64, edit.value);
     edit.last_seen = text;
-    if (std::strcmp(text, option->value) == 0) return false;
+    // Committed is committed, also when the grid brings it back to the host's value.
     copy_text_bounded(value_out, kValueSize, text);
     return true;
 }

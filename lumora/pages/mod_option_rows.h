@@ -27,7 +27,8 @@ using ModChoiceFetch = std::function<bool(int index, MeridoLauncherCModChoice* o
 bool draw_mod_option_control(const MeridoLauncherCModOption& option, const ModChoiceFetch& choices, bool read_only,
                              char* work);
 // The editors, also used by package option rows: true when a value was committed, the
-// new text then in value_out (128 bytes).
+// new text then in value_out (128 bytes). An integer commit counts even when its value is
+// the host's own; a text left as it started commits nothing.
 bool draw_mod_integer_option(const MeridoLauncherCModOption* option, char* value_out);
 bool draw_mod_text_option(const MeridoLauncherCModOption* option, char* value_out);
 

@@ -12,6 +12,7 @@
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
+#include "lumora/window/widgets.h"
 
 #include "imgui.h"
 
@@ -83,8 +84,7 @@ void draw_join_direct_modal(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::SetNextItemWidth(280.0f);
     ImGui::InputText(translate_text("Host IP"), model->direct_host_ip, sizeof model->direct_host_ip);
     ImGui::SetNextItemWidth(160.0f);
-    ImGui::InputText(translate_text("Port"), model->direct_port, sizeof model->direct_port,
-                     ImGuiInputTextFlags_CharsDecimal);
+    input_digits(translate_text("Port"), model->direct_port, sizeof model->direct_port);
     ImGui::SetNextItemWidth(280.0f);
     ImGui::InputText(translate_text("Password (optional)"), model->join_password, sizeof model->join_password,
                      ImGuiInputTextFlags_Password);
@@ -119,7 +119,7 @@ void draw_moderation_list_modal(LauncherModel* model, const LauncherTheme& theme
                 ImGui::TableNextRow();
                 ImGui::PushID(i);
                 ImGui::TableSetColumnIndex(0);
-                const std::string label = clean_peer_text(name, sizeof name - 1);
+                const std::string label = clean_peer_field(name);
                 char shown[96];
                 text_to_glyph_codes(label.empty() ? translate_text("(unknown)") : label.c_str(), shown, sizeof shown);
                 ImGui::TextUnformatted(shown);

@@ -144,3 +144,10 @@ bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int w
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     return ImGui::BeginChild(id, size, child_flags, window_flags);
 }
+
+bool input_digits(const char* label, char* buffer, size_t size) {
+    auto digits_only = [](ImGuiInputTextCallbackData* data) {
+        return data->EventChar >= '0' && data->EventChar <= '9' ? 0 : 1;
+    };
+    return ImGui::InputText(label, buffer, size, ImGuiInputTextFlags_CallbackCharFilter, digits_only);
+}

@@ -19,6 +19,9 @@ void fit_text_ellipsis_right(const char* text, char* out, size_t out_size, float
 size_t utf8_prefix_length(const char* text, size_t max_bytes);
 // Copies as much of the text as fits in out_size - 1 bytes, ending on a character boundary.
 void copy_utf8_bounded(char* out, size_t out_size, const char* text);
+// A text field that takes the digits 0-9 only, typed or pasted (Dear ImGui's decimal
+// filter also lets ". + - * /" through).
+bool input_digits(const char* label, char* buffer, size_t size);
 // A child region with a transparent background; the caller ends the child and pops one
 // style colour.
 bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int window_flags);

@@ -61,9 +61,17 @@ TEST_F(FileDigestsTest, ChunksGiveTheWholeBuffersDigests) {
             EXPECT_EQ(only.kinds, unsigned(kDigestSha1));
             EXPECT_EQ(hex(only.sha1, 20), hex(sha1_whole, 20));
         }
-        // A file that ends before the range does is a read failure.
+        // A file that ends before the range does is a read failure, also for an empty range
+        // that starts past the end; an empty range at the end is the digest of nothing.
         FileDigests d;
         EXPECT_FALSE(digest_file_range(fd, 0, size + 1, kDigestSha1, &d, chunk));
+        ASSERT_TRUE(digest_file_range(fd, size, 0, kDigestSha1, &d, chunk));
+        EXPECT_EQ(hex(d.sha1, 20), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+        for (uint64_t past : {uint64_t(size) + 1, uint64_t(size) + chunk, uint64_t(1) << 62}) {
+            SCOPED_TRACE("empty range at " + std::to_string(past));
+            EXPECT_FALSE(digest_file_range(fd, past, 0, kDigestSha1, &d, chunk));
+        }
+        EXPECT_FALSE(digest_file_range(fd, UINT64_MAX, 1, kDigestSha1, &d, chunk)) << "a range past every offset";
         ::close(fd);
     }
 }

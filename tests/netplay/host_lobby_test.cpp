@@ -145,6 +145,30 @@ TEST_F(HostLobbyForm, CreateLobbyNeedsAPortAKnownAddressAndAUsableGame) {
     EXPECT_TRUE(page.drew_text("Verify the disc first.")) << page.text();
 }
 
+// The port field lets only digits through, typed or pasted, so nothing else reaches the
+// network settings file when the field is left.
+TEST_F(HostLobbyForm, ThePortFieldTakesDigitsOnly) {
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"77.7", "777"}, {"+7-7*7/7", "7777"}, {"7e3", "73"}, {" 7,7 ", "77"}, {"\xD9\xA7" "1", "1"}, {"65535", "65535"},
+    };
+    open_form(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m->lobby_port[0] = '\0';
+        page.step();
+        ASSERT_TRUE(page.click("##host_port"));
+        page.type(c.typed);
+        page.press(ImGuiKey_Enter);
+        page.step();
+        EXPECT_STREQ(m->lobby_port, c.kept);
+        EXPECT_NE(read_file("saves/netplay/network settings").find(std::string("preferred_port=") + c.kept + "\n"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(HostLobbyForm, AnOnlineFormMovesPastAHeldPort) {
     HeldUdpPort held;
     ASSERT_TRUE(held.held());

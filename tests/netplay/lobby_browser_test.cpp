@@ -100,8 +100,8 @@ TEST_F(LobbyBrowser, EachVisitAsksForTheListOnce) {
     visit(1, 4);
     EXPECT_EQ(fake().count("request_lobby_list"), 1);
     EXPECT_STREQ(m->lobby_message, "");
-    EXPECT_EQ(fake().count("set_browse_mode"), 4 + 1) << "every frame, and once before the LAN request";
-    EXPECT_EQ(fake().count("set_browse_mode(2)"), 0);
+    EXPECT_EQ(fake().count("set_browse_mode(1)"), 4 + 1) << "every frame, and once before the LAN request";
+    EXPECT_EQ(fake().count("set_browse_mode(2)"), 0) << "the LAN list only";
     EXPECT_EQ(m->selected_lobby, -1);
 
     fake().clear_calls();

@@ -111,6 +111,19 @@ TEST_F(LobbyModPlan, RequirementsNeedBothTablesAndTheirSlots) {
     EXPECT_TRUE(collect().empty());
 }
 
+// A title and a file label that fill their fields keep their ends when a broken byte there
+// becomes U+FFFD.
+TEST_F(LobbyModPlan, RequirementTextsAreCleanedWhole) {
+    const std::string label = std::string(126, 'l') + "\xff";   // a full 128-byte field
+    const std::string title = std::string(62, 't') + "\xff";   // a full 64-byte field
+    mods().add_feature("hd", "textures", "Textures").add_resource("rom_a", label.c_str(), true);
+    lobby_mods = {lobby_mod("hd", title.c_str(), "textures")};
+    const std::vector<LobbyModRequirement> entries = collect();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mod_title, std::string(62, 't') + "\xEF\xBF\xBD");
+    EXPECT_EQ(lobby_mod_plan_file_names(m, "hd/textures"), std::string(126, 'l') + "\xEF\xBF\xBD");
+}
+
 // ---- Plan file names -----------------------------------------------------------------------
 
 TEST_F(LobbyModPlan, PlanFileNames) {
@@ -137,6 +150,12 @@ TEST_F(LobbyModPlan, PlanFileNames) {
         {"pkg/feat/x", "Slashed file"},
         {"pkg/bad\x1b\nid", "badid"},
         {"hd/", ""},
+        // A broken byte becomes U+FFFD, three bytes: the rest of the id stays.
+        {"p/\xff" "abc", "\xEF\xBF\xBD" "abc"},
+        {"p/a\xff" "bc", "a\xEF\xBF\xBD" "bc"},
+        {"p/ab\xff" "c", "ab\xEF\xBF\xBD" "c"},
+        {"p/abc\xff", "abc\xEF\xBF\xBD"},
+        {"p/\xff\xfe", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) EXPECT_EQ(lobby_mod_plan_file_names(m, c.plan), c.names) << c.plan;
     EXPECT_EQ(lobby_mod_plan_file_names(m, nullptr), "");

@@ -125,6 +125,22 @@ TEST_F(NetplayModals, JoinDirectEnablesJoinForAUsablePort) {
     set_text(m->direct_port, "65535");
     page.step();
     EXPECT_FALSE(page.find("Join")->disabled);
+
+    // The port field lets only digits through.
+    const struct {
+        const char* typed;
+        const char* kept;
+    } typed[] = {{"77.7", "777"}, {"+7-7*7/7", "7777"}, {"7e3", "73"}, {"\xD9\xA7" "1", "1"}};
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.typed);
+        m->direct_port[0] = '\0';
+        page.step();
+        ASSERT_TRUE(page.click("Port"));
+        page.type(c.typed);
+        page.press(ImGuiKey_Enter);
+        page.step();
+        EXPECT_STREQ(m->direct_port, c.kept);
+    }
     EXPECT_TRUE(page.drew_text("Online lobbies are joined from the server list instead."));
     ASSERT_TRUE(page.click("Cancel"));
     EXPECT_FALSE(m->join_direct_open);

@@ -1,6 +1,7 @@
 // The network settings file in the working folder and the local address candidates: a
-// round trip, the reader's line rules, values that cannot add a line, an unreadable file
-// kept, a failed save told only on standard error, and the candidates the host offers.
+// round trip, the reader's line rules, values that cannot add a line, a special or
+// unreadable file kept (and never waited on), a failed save told only on standard error,
+// and the candidates the host offers.
 #include "lumora/model/file_helpers.h"
 #include "lumora/netplay/network_settings.h"
 #include "netplay_test_support.h"
@@ -14,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using netplay_test::Host;
 using netplay_test::NetplayModel;
 using testing_support::read_file;
@@ -78,6 +80,8 @@ TEST_F(NetworkSettings, TheReaderTakesOnlyWholeKeysAndNonEmptyValues) {
     };
     const std::vector<Case> cases = {
         {"empty value", "lobby_url=\npreferred_port=\n", "lobby.test", "Detecting...", "7777"},
+        {"control characters only", "lobby_url=\x01\x1b\npreferred_ip=\t\npreferred_port=\x7f\n", "lobby.test",
+         "Detecting...", "7777"},
         {"space before equals", "lobby_url =x\n", "lobby.test", "Detecting...", "7777"},
         {"key case", "Lobby_URL=x\nPREFERRED_PORT=1\n", "lobby.test", "Detecting...", "7777"},
         {"no equals", "lobby_url\n", "lobby.test", "Detecting...", "7777"},
@@ -90,6 +94,15 @@ TEST_F(NetworkSettings, TheReaderTakesOnlyWholeKeysAndNonEmptyValues) {
         {"long value cut", long_url, std::string(255, 'u'), "Detecting...", "7777"},
         {"rest of a long line", long_line, "lobby.test", "Detecting...", "7777"},
         {"no line feed at the end", "preferred_port=7802", "lobby.test", "Detecting...", "7802"},
+        // A line ends at its line feed whatever it holds; one holding a NUL is skipped whole.
+        {"a NUL line before a good one", "x\0y\nlobby_url=http://a\n"s, "http://a", "Detecting...", "7777"},
+        {"a NUL inside a value", "lobby_url=http://b\0c\npreferred_port=7803\n"s, "lobby.test", "Detecting...",
+         "7803"},
+        {"a NUL after the carriage return", "preferred_port=7804\r\0\n"s, "lobby.test", "Detecting...", "7777"},
+        {"a NUL in the dropped rest of a long line", "preferred_port=7805" + std::string(310, ' ') + "\0\n"s,
+         "lobby.test", "Detecting...", "7777"},
+        {"a NUL on the last line", "preferred_port=7806\npreferred_port=1\0"s, "lobby.test", "Detecting...", "7806"},
+        {"NUL lines only", "\0\n\0\0\n"s, "lobby.test", "Detecting...", "7777"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,24 +155,47 @@ TEST_F(NetworkSettings, LoadingTellsTheHostInOrder) {
     EXPECT_STREQ(m->lobby_url, "wss://saved");
 }
 
-TEST_F(NetworkSettings, AnUnreadableFileIsNeverOverwritten) {
-    fs::create_directories(kFile);   // a folder in place of the file: it exists but cannot be read
-    testing::internal::CaptureStderr();
-    reset_network_settings_state();
-    load_network_settings(m);
-    EXPECT_FALSE(save_network_settings(m));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[lum] saves/netplay/network settings cannot be read"), std::string::npos) << err;
-    EXPECT_NE(err.find("[lum] saves/netplay/network settings was not saved"), std::string::npos) << err;
-    EXPECT_TRUE(fs::is_directory(kFile));
-    EXPECT_STREQ(m->lobby_url, "lobby.test");
-
-    // Before any load the file on disk is checked the same way.
-    reset_network_settings_state();
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(save_network_settings(m));
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::is_directory(kFile));
+// A named pipe, a folder or a device where the file should be is a file that cannot be
+// read: nothing waits on it (each case runs in a child under a time limit), and it is never
+// replaced. A link to nothing is a missing file: the save goes where it points.
+TEST_F(NetworkSettings, ASpecialFileIsNeitherWaitedOnNorOverwritten) {
+    using testing_support::SpecialFile;
+    for (SpecialFile kind : testing_support::kSpecialFiles) {
+        SCOPED_TRACE(testing_support::special_file_name(kind));
+        fs::remove_all("saves");
+        testing_support::make_special_file(fs::absolute(kFile), kind);
+        const bool missing = kind == SpecialFile::DanglingLink;
+        testing::internal::CaptureStderr();
+        const testing_support::ChildRun run = testing_support::run_in_child(
+            [&] {
+                std::string failures;
+                reset_network_settings_state();
+                load_network_settings(m);
+                if (std::string(m->lobby_url) != "lobby.test") failures += "the URL changed; ";
+                if (save_network_settings(m) != missing) failures += "the save did not do as expected; ";
+                // Before any load the file on disk is checked the same way.
+                reset_network_settings_state();
+                if (save_network_settings(m) != missing) failures += "the save before a load did not do as expected; ";
+                return failures;
+            },
+            20);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(run.finished) << "the reader waited on the file";
+        if (!run.finished) continue;
+        EXPECT_EQ(run.failures, "");
+        EXPECT_TRUE(testing_support::is_special_file(kFile, kind));
+        if (missing) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(read_file(kFile).rfind("lobby_url=lobby.test\n", 0), 0u);
+            continue;
+        }
+        const char* reason = kind == SpecialFile::Folder ? "(is a folder)" : "(is not a regular file)";
+        EXPECT_NE(err.find("[lum] saves/netplay/network settings cannot be read "s + reason +
+                           "; it will not be overwritten"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("[lum] saves/netplay/network settings was not saved"), std::string::npos) << err;
+    }
 }
 
 TEST_F(NetworkSettings, AFailedSaveIsToldOnlyOnStandardError) {

@@ -60,6 +60,7 @@ TEST(PeerText, CleaningRules) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", 63, kFffd + kFffd + kFffd + kFffd},
         {"four bytes at the top", "\xF4\x8F\xBF\xBF", 63, "\xF4\x8F\xBF\xBF"},
         {"a replacement that does not fit", "ab\xFF", 4, "ab"},
+        {"room for every byte broken", "\xFF\xFE\x80", peer_text_room(3), kFffd + kFffd + kFffd},
         {"nothing at all", "", 63, ""},
     };
     for (const Case& c : cases) {
@@ -69,6 +70,10 @@ TEST(PeerText, CleaningRules) {
         EXPECT_LE(got.size(), c.max) << c.what;
     }
     EXPECT_EQ(clean_peer_text(nullptr, 63), "");
+
+    // A field of a record is cleaned whole: its broken bytes push nothing out.
+    const char record_field[6] = "abc\xFF\xFE";
+    EXPECT_EQ(clean_peer_field(record_field), "abc" + kFffd + kFffd);
 
     char field[8];
     copy_peer_text(field, sizeof field, "\x01" "abc\xC3\xA9\xC3\xA9xyz");

@@ -491,30 +491,33 @@ TEST_F(FeaturesTab, TheDetailPaneShowsOriginCreditsFilesValidationAndOptions) {
     EXPECT_TRUE(page.drew_text("Quick Mods are full"));   // repeated under the toolbar
 }
 
-TEST_F(FeaturesTab, ReviewCameraBindingsLeadsToTheCameraSectionWhereThereIsOne) {
+// While the feature is on: the review text and the button to player 1's controller
+// screen; while it is off: only how to get there. The same for bindings in a runtime's
+// file and in the settings block.
+TEST_F(FeaturesTab, TheCameraBlockOffersReviewWhileOnAndSaysHowWhileOff) {
     FakeModFeature& f = host.add_feature("p", "cam", "Free camera", "", true);
     f.record.capture_hint = 1;
-    // A console whose camera keys live in its runtime's keybinds file.
     model->profile = console_profile_by_code("nes");
-    model->settings_bindings = false;
-    page.step(2);
-    EXPECT_TRUE(page.drew_text("3D camera controls"));
-    ASSERT_TRUE(page.click("Review Camera Bindings"));
-    EXPECT_EQ(model->view, kViewController);
-    EXPECT_EQ(model->controller_player, 0);
+    for (bool in_settings : {false, true}) {
+        SCOPED_TRACE(in_settings ? "bindings in the settings" : "bindings in the runtime's file");
+        model->settings_bindings = in_settings;
+        model->view = kViewMods;
+        host.features[0].record.enabled = 1;
+        page.step(2);
+        EXPECT_TRUE(page.drew_text("3D camera controls"));
+        EXPECT_TRUE(page.drew_text("This mod adds live camera input."));
+        EXPECT_FALSE(page.drew_text("on the Controller page"));
+        model->controller_player = 1;
+        ASSERT_TRUE(page.click("Review Camera Bindings"));
+        EXPECT_EQ(model->view, kViewController);
+        EXPECT_EQ(model->controller_player, 0);
 
-    host.features[0].record.enabled = 0;
-    page.step(2);
-    EXPECT_FALSE(page.find("Review Camera Bindings"));
-    EXPECT_TRUE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
-
-    // Bindings kept in the settings block have no camera keys to show.
-    host.features[0].record.enabled = 1;
-    model->settings_bindings = true;
-    page.step(2);
-    EXPECT_TRUE(page.drew_text("This mod adds live camera input."));
-    EXPECT_FALSE(page.find("Review Camera Bindings"));
-    EXPECT_FALSE(page.drew_text("on the Controller page"));
+        host.features[0].record.enabled = 0;
+        page.step(2);
+        EXPECT_FALSE(page.find("Review Camera Bindings"));
+        EXPECT_FALSE(page.drew_text("This mod adds live camera input."));
+        EXPECT_TRUE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
+    }
 }
 
 // ---- The DS shell's table
@@ -546,13 +549,13 @@ TEST_F(DsFeatures, TheFiveEnhancementsInTheirGroups) {
     EXPECT_TRUE(page.drew_text("Aspect ratio"));
     EXPECT_TRUE(page.drew_text("Dynamic"));
 
-    // Kesh Controls adds camera input, but the DS keeps its bindings in the settings: no
-    // camera section to send the user to.
+    // Kesh Controls (on by default) adds camera input: its block offers the review.
     ASSERT_TRUE(page.click("Kesh Controls\nZVN Kesh Controls  0.1.0###row"));
     page.step(2);
     EXPECT_EQ(m->selected_mod_feature, 1);
     EXPECT_TRUE(page.drew_text("3D camera controls"));
-    EXPECT_FALSE(page.find("Review Camera Bindings"));
+    EXPECT_TRUE(page.find("Review Camera Bindings"));
+    EXPECT_FALSE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
     EXPECT_TRUE(page.drew_text("Mouse aim"));
 
     // The table has no install slot: every package fails.

@@ -145,12 +145,13 @@ TEST_F(ModRows, AnIntegerCommitsOnPlusAtOnceAndTypedDigitsOnlyOnLeaving) {
     leave();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"set_feature_option p/f n=21", "set_feature_option p/f n=98"}));
 
-    // Enter commits as leaving does; a value the grid brings back to the host's sends nothing.
+    // Enter commits as leaving does, also a value the grid brings back to the host's.
     click_nth("##integer");
     page.type("99");
     page.press(ImGuiKey_Enter);
     page.step(2);
-    EXPECT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"set_feature_option p/f n=21", "set_feature_option p/f n=98",
+                                                    "set_feature_option p/f n=98"}));
     click_nth("-");
     EXPECT_EQ(host.calls.back(), "set_feature_option p/f n=91");
 }
@@ -169,7 +170,7 @@ TEST_F(ModRows, IntegerValuesTheHostCannotMeanStartFromTheRange) {
         {"50", 10, 0, 1, "+", "10"},             // min above max: min
         {"0", kMin, kMax, 3, "+", "1"},          // 3 snapped onto min + 3k
         {"9223372036854775807", kMin, kMax, 3, "-", "9223372036854775804"},
-        {"-9223372036854775808", kMin, kMax, 3, "-", nullptr},   // already the lowest
+        {"-9223372036854775808", kMin, kMax, 3, "-", "-9223372036854775808"},   // the lowest, sent again
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace testing_support;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -209,7 +210,7 @@ TEST(ModSettingsFile, MigrationTouchesOnlyKeysThatAppeared) {
 
 TEST(ModSettingsFile, AcceptsOnlyValidValues) {
     struct Case {
-        const char* file;
+        std::string file;
         const char* key;
         const char* saved;
     };
@@ -279,35 +280,53 @@ TEST(ModSettingsFile, AcceptsOnlyValidValues) {
         {"move-forward=Right Shift\n", "move-forward", "Right Shift"},
         {"pad-jump=whatever the file says\n", "pad-jump", "whatever the file says"},
         {"no equals sign\nplayer_name_override=zed\nunknown=1\n", "player_name", "corvale"},
+        // A value holding a NUL is in no accepted set: the field keeps its previous value.
+        {"jump=Sp\0ace\n"s, "jump", "Space"},
+        {"pad-jump=Pad B\npad-jump=Pad\0 A\n"s, "pad-jump", "Pad B"},
+        {"adaptive_widescreen=false\nadaptive_widescreen=false\0\n"s, "adaptive_widescreen", "false"},
+        {"hd_rendering=true\0\n"s, "hd_rendering", "true"},
+        {"volume=5\0\n"s, "volume", "100"},
+        {"rom_path=/a.nds\nrom_path=/b\0.nds\n"s, "rom_path", "/a.nds"},
+        {"player_gamepad_guid=\0\n"s, "player_gamepad_guid", ""},
+        {"player_name=abc\nplayer_name=ab\0c\n"s, "player_name", "abc"},
+        {"widescreen_mode=fixed-4-3\nwidescreen_mode=fixed-16-9\0\n"s, "widescreen_mode", "fixed-4-3"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         LauncherModSettings s = load_text(dir, c.file);
         s.settings_path = dir / "saved.ini";
-        EXPECT_EQ(saved_value(save_and_read(s), c.key), c.saved) << c.file;
+        const std::string saved = save_and_read(s);
+        EXPECT_EQ(saved_value(saved, c.key), c.saved) << c.file;
+        EXPECT_EQ(saved.find('\0'), std::string::npos) << c.file;
     }
 }
 
-TEST(ModSettingsFile, LineBreaksNeverReachTheFile) {
+TEST(ModSettingsFile, LineBreaksAndNulsNeverReachTheFile) {
     TempDir dir;
     LauncherModSettings s = settings_at(dir / "mods.ini");
     s.rom_path = "/x.nds\nvolume=0";
     s.bios_path = "/bios\r";
     s.player_gamepad_guid = "guid\n";
     s.action_keys[0] = "W\nshoot=Z";
+    s.action_keys[4] = "Sp\0ace"s;
     s.action_pads[4] = "Pad B\r\n";
+    s.action_pads[5] = "\0"s;
     testing::internal::CaptureStderr();
     std::string saved = save_and_read(s);
     std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(saved.find('\r'), std::string::npos);
+    EXPECT_EQ(saved.find('\0'), std::string::npos);
     EXPECT_EQ(saved_value(saved, "rom_path"), "");
     EXPECT_EQ(saved_value(saved, "bios_path"), "");
     EXPECT_EQ(saved_value(saved, "player_gamepad_guid"), "");
     EXPECT_EQ(saved_value(saved, "move-forward"), "W");
     EXPECT_EQ(saved_value(saved, "pad-jump"), "Pad A");
+    EXPECT_EQ(saved_value(saved, "jump"), "Space");
+    EXPECT_EQ(saved_value(saved, "pad-morph-ball"), "Pad B");
     EXPECT_EQ(saved, read_file(golden_path()));  // nothing else changed, no line was added
-    for (const char* key : {"rom_path", "bios_path", "player_gamepad_guid", "move-forward", "pad-jump"})
+    for (const char* key :
+         {"rom_path", "bios_path", "player_gamepad_guid", "move-forward", "jump", "pad-jump", "pad-morph-ball"})
         EXPECT_NE(err.find(key), std::string::npos) << key;
     EXPECT_EQ(err.find("volume"), std::string::npos);
 }

@@ -201,7 +201,9 @@ TEST_F(StartUp, SettingsPathRules) {
         {"/x", "/h", "/x/ZelvaneMerido/mods.ini"},
         {"", "/h", "/h/.config/ZelvaneMerido/mods.ini"},  // empty falls through
         {std::nullopt, "/h", "/h/.config/ZelvaneMerido/mods.ini"},
-        {"rel", std::nullopt, "rel/ZelvaneMerido/mods.ini"},
+        // A relative value is invalid under the base directory rules: as if unset.
+        {"rel", "/h", "/h/.config/ZelvaneMerido/mods.ini"},
+        {"./rel", "/h", "/h/.config/ZelvaneMerido/mods.ini"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want.string());
@@ -211,11 +213,13 @@ TEST_F(StartUp, SettingsPathRules) {
         else env.unset("HOME");
         EXPECT_EQ(launcher_settings_path(), c.want);
     }
-    // Neither variable: the home folder of the user database.
+    // Neither variable (or only a relative XDG_CONFIG_HOME): the home folder of the user
+    // database.
     const std::string user_home = home_from_user_database();
     ASSERT_FALSE(user_home.empty());
-    for (const char* value : {"", static_cast<const char*>(nullptr)}) {
-        if (value) env.set("HOME", value).set("XDG_CONFIG_HOME", value);
+    for (const char* value : {"", static_cast<const char*>(nullptr), "relcfg"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value) env.set("HOME", "").set("XDG_CONFIG_HOME", value);
         else env.unset("HOME").unset("XDG_CONFIG_HOME");
         std::string why = "old";
         EXPECT_EQ(launcher_settings_path(&why), fs::path(user_home) / ".config/ZelvaneMerido/mods.ini");
@@ -233,6 +237,8 @@ TEST_F(StartUp, TheLastFallbackIsAPrivateFolderAndNothingPlantedIsUsed) {
     const fs::path folder = temp / ("ZelvaneMerido-" + std::to_string(uid));
     std::string why;
     EXPECT_EQ(launcher_settings_path_from("", "", "/home/mira", temp, uid, &why), "/home/mira/.config/ZelvaneMerido/mods.ini");
+    EXPECT_EQ(launcher_settings_path_from("relcfg", "", "/home/mira", temp, uid, &why),
+              "/home/mira/.config/ZelvaneMerido/mods.ini");
     EXPECT_FALSE(fs::exists(folder));
 
     // Made with mode 0700, and used again.
@@ -761,7 +767,10 @@ TEST_F(HeadlessLauncher, FindsItsOwnFolderThroughPathAndLinks) {
 TEST_F(HeadlessLauncher, RelativePathsReachStagehostAbsolute) {
     const fs::path work = tmp / "work";
     write_file(work / "roms/Zelvane.nds", read_file(fixture_rom()));
-    write_file(work / "cfg/ZelvaneMerido/mods.ini", "settings_version=12\nbios_path=dumps/biosnds9.rom\n");
+    write_file(mods_ini(), "settings_version=12\nbios_path=dumps/biosnds9.rom\n");
+    // A relative XDG_CONFIG_HOME is ignored: mods.ini is the one under HOME.
+    const std::string decoy = "settings_version=12\nbios_path=decoy/biosnds9.rom\n";
+    write_file(work / "cfg/ZelvaneMerido/mods.ini", decoy);
     ProcessOptions options;
     options.cwd = work.string();
     options.env = {{"ZVN_MERIDO_DATA_DIR", "data"},
@@ -777,8 +786,9 @@ TEST_F(HeadlessLauncher, RelativePathsReachStagehostAbsolute) {
     EXPECT_EQ(record->cwd, (work / "data").string());
     EXPECT_EQ(a[1], (work / "dumps").string());
     EXPECT_EQ(value_of(a, "--rom"), (work / "roms/Zelvane.nds").string());
-    EXPECT_EQ(value_of(a, "--firmware-state-path"), (work / "cfg/ZelvaneMerido/firmware-retail.bin").string());
-    EXPECT_EQ(value_of(a, "--runtime-settings-path"), (work / "cfg/ZelvaneMerido/mods.ini").string());
+    EXPECT_EQ(value_of(a, "--firmware-state-path"), (mods_ini().parent_path() / "firmware-retail.bin").string());
+    EXPECT_EQ(value_of(a, "--runtime-settings-path"), mods_ini().string());
+    EXPECT_EQ(read_file(work / "cfg/ZelvaneMerido/mods.ini"), decoy);
     EXPECT_EQ(value_of(a, "--savestate-dir"), (work / "data/savestates").string());
     EXPECT_EQ(value_of(a, "--live-overlay-cache"), (work / "cache").string());
     EXPECT_EQ(value_of(a, "--diagnostics-dir"), (release / "diagnostics").string());

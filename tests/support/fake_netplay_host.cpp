@@ -96,6 +96,7 @@ FakeNetplayHost& FakeNetplayHost::fill_positions(int first, int last) {
 }
 
 int FakeNetplayHost::count(const std::string& name) const {
+    if (name.find('(') != std::string::npos) return int(std::count(calls_.begin(), calls_.end(), name));
     const std::string prefix = name + "(";
     return int(std::count_if(calls_.begin(), calls_.end(),
                              [&](const std::string& call) { return call.compare(0, prefix.size(), prefix) == 0; }));

@@ -115,7 +115,8 @@ public:
     FakeNetplayHost& fill_all() { return fill_positions(1, 124); }
 
     const std::vector<std::string>& calls() const { return calls_; }
-    // How often the slot of this name was called.
+    // How often the slot of this name was called; given a whole call as the log writes it
+    // ("set_browse_mode(2)"), how often exactly that call was made.
     int count(const std::string& name) const;
     bool called(const std::string& name) const { return count(name) > 0; }
     void clear_calls() { calls_.clear(); }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -211,6 +212,40 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+ChildRun run_in_child(const std::function<std::string()>& body, int timeout_seconds) {
+    ChildRun run;
+    int out[2];
+    if (::pipe(out) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return run;
+    }
+    if (pid == 0) {
+        ::close(out[0]);
+        const std::string failures = body();
+        std::fflush(nullptr);
+        const ssize_t written = ::write(out[1], failures.data(), failures.size());
+        ::_exit(written == ssize_t(failures.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10000);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.failures.append(buffer, size_t(n));
+    ::close(out[0]);
+    run.finished = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 }  // namespace testing_support

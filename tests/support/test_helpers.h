@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,5 +73,15 @@ struct ProcessOptions {
 // Starts argv[0] (an absolute path or a name searched on PATH) with the test's own
 // environment changed by options.env, feeds it input and collects both outputs.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Runs the body in a forked child and waits for it at most timeout_seconds, so a call that
+// would block for ever (a named pipe opened for reading) fails the test instead of hanging
+// it; a child still running then is killed. The child's own checks come back as the text
+// the body returns (empty when all held).
+struct ChildRun {
+    bool finished = false;   // the body returned in time
+    std::string failures;
+};
+ChildRun run_in_child(const std::function<std::string()>& body, int timeout_seconds);
 
 }  // namespace testing_support
