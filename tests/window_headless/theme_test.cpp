@@ -132,6 +132,7 @@ TEST_F(ThemeGui, EachFontAnswersOnlyForItsRanges) {
     EXPECT_EQ(source_of(0x2605), 2);      // black star
     EXPECT_EQ(source_of(0x2B50), 2);
     EXPECT_EQ(source_of(0x1F600), 3);     // outline emoji
+    EXPECT_EQ(source_of(0xFFFD), 3);      // the replacement character: only the emoji font has it
     EXPECT_EQ(source_of(0x0100), -1);     // Latin Extended-A is in no range
     EXPECT_EQ(source_of(0x4E02), -1);     // a kanji outside the Japanese ranges
 }
