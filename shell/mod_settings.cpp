@@ -5,7 +5,8 @@
 //   3. Field table     one row per key: how it loads and how it is written
 //   4. Load            lines, then the migrations of older files
 //   5. Save            safe replacement; values that could break a line never reach the file
-//   6. Helpers         binding lists, player names, renderers, folders, callbacks
+//   6. Problems        what keeps the file from being read or written, named by its part
+//   7. Helpers         binding lists, player names, renderers, folders, callbacks
 #include "shell/mod_settings.h"
 
 #include "lumora/model/file_helpers.h"
@@ -15,9 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -314,6 +318,10 @@ void load_launcher_settings(LauncherModSettings* settings) {
     case ReadResult::Missing:
         break;
     case ReadResult::Failed: {
+        // A file where a folder should be: no mods.ini can stand there, so nothing is
+        // kept from being overwritten; the folder is what the problem names.
+        struct stat st{};
+        if (::stat(settings->settings_path.c_str(), &st) != 0 && errno == ENOTDIR) break;
         settings->settings_unreadable = true;
         // The reader's sentence begins with the path, which the save's text names anyway.
         const std::string path = settings->settings_path.string();
@@ -330,16 +338,13 @@ bool save_launcher_settings(LauncherModSettings* settings) {
     if (!settings) return false;
     LauncherModSettings& s = *settings;
     const std::string path = s.settings_path.string();
-    if (path.empty()) {
-        s.error_text = "Could not write launcher mod settings: " +
-                       (s.settings_path_error.empty() ? std::string("no settings file is named") : s.settings_path_error) +
-                       ".";
-        return false;
-    }
-    if (s.settings_unreadable) {
-        s.error_text = "The launcher settings file " + path + " could not be read at start-up" +
-                       (s.unreadable_reason.empty() ? std::string() : " (it " + s.unreadable_reason + ")") +
-                       ", so it was not overwritten. Move it away to start from the defaults.";
+    // What can be seen beforehand is said as the window says it; the steps below report
+    // only what goes wrong while writing.
+    forget_moved_away_file(s);
+    const std::string problem = settings_file_problem(s);
+    s.standing_problem = problem;
+    if (!problem.empty()) {
+        s.error_text = problem;
         return false;
     }
     fs::path folder = s.settings_path.parent_path();
@@ -369,7 +374,99 @@ bool save_launcher_settings(LauncherModSettings* settings) {
     return true;
 }
 
-// ---- 6. Helpers --------------------------------------------------------------------
+// ---- 6. Problems -------------------------------------------------------------------
+
+namespace {
+
+const char kCannotBeSaved[] = "The launcher settings cannot be saved: ";
+
+bool nothing_at(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool read_only_error(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// The first part of the way to the folder that keeps mods.ini from being put there: a
+// part that is not a folder or cannot be entered, or, where the way ends (the folder, or
+// the last folder that exists, in which the rest would be made), one that cannot take a
+// new entry. "" when the way is clear.
+std::string folder_way_problem(const fs::path& folder) {
+    fs::path way;
+    fs::path last_folder;
+    for (const fs::path& part : folder) {
+        way /= part;
+        struct stat st{};
+        if (::stat(way.c_str(), &st) != 0) {
+            if (errno == ENOENT) break;
+            return way.string() + " cannot be checked: " + std::strerror(errno);
+        }
+        if (!S_ISDIR(st.st_mode))
+            return way.string() + (S_ISREG(st.st_mode) ? " is a file, not a folder" : " is not a folder");
+        if (::faccessat(AT_FDCWD, way.c_str(), X_OK, AT_EACCESS) != 0)
+            return way.string() + " cannot be entered: " + std::strerror(errno);
+        last_folder = way;
+    }
+    if (last_folder.empty()) return {};
+    if (::faccessat(AT_FDCWD, last_folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int err = errno;
+        return last_folder.string() + (read_only_error(err) ? std::string(" is read-only")
+                                                            : std::string(" cannot be written: ") + std::strerror(err));
+    }
+    return {};
+}
+
+// mods.ini itself, as the safe writer judges it: it is replaced only when it is a regular
+// file its user may change.
+std::string file_problem(const fs::path& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return path.string() + " is a folder";
+    if (!S_ISREG(st.st_mode)) return path.string() + " is not a regular file";
+    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return path.string() + " is read-only";
+    return {};
+}
+
+}  // namespace
+
+void forget_moved_away_file(LauncherModSettings& s) {
+    if (s.settings_unreadable && !s.settings_path.empty() && nothing_at(s.settings_path)) {
+        s.settings_unreadable = false;
+        s.unreadable_reason.clear();
+    }
+}
+
+std::string settings_file_problem(const LauncherModSettings& s) {
+    if (s.settings_path.empty())
+        return kCannotBeSaved + (s.settings_path_error.empty() ? std::string("no settings file is named")
+                                                               : s.settings_path_error) +
+               ".";
+    const std::string path = s.settings_path.string();
+    if (s.settings_unreadable && !nothing_at(s.settings_path))
+        return "The launcher settings file " + path + " could not be read at start-up" +
+               (s.unreadable_reason.empty() ? std::string() : " (it " + s.unreadable_reason + ")") +
+               ", so it is left as it is and the window shows the default settings. Move it away to start from "
+               "the defaults.";
+    std::string problem = folder_way_problem(s.settings_path.parent_path());
+    if (problem.empty()) problem = file_problem(s.settings_path);
+    return problem.empty() ? problem : kCannotBeSaved + problem + ".";
+}
+
+void refresh_settings_problem(LauncherModSettings* settings, bool force) {
+    if (!settings) return;
+    LauncherModSettings& s = *settings;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - s.problem_checked_at < std::chrono::seconds(1)) return;
+    s.problem_checked_at = now;
+    forget_moved_away_file(s);
+    std::string problem = settings_file_problem(s);
+    if (problem == s.standing_problem) return;
+    if (s.error_text == s.standing_problem) s.error_text = problem;
+    s.standing_problem = std::move(problem);
+}
+
+// ---- 7. Helpers --------------------------------------------------------------------
 
 fs::path firmware_state_path(const fs::path& settings_path, bool generated) {
     if (settings_path.empty()) return {};
@@ -391,7 +488,9 @@ int commit_launcher_settings(void* user, const char* /*game_path*/) {
 
 const char* get_settings_error(void* user) {
     if (!user) return "";
-    return static_cast<LauncherModSettings*>(user)->error_text.c_str();
+    auto* s = static_cast<LauncherModSettings*>(user);
+    refresh_settings_problem(s, false);
+    return s->error_text.c_str();
 }
 
 bool parse_whole_int(std::string_view text, int* out) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "lumora/model/player_name.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -81,10 +82,26 @@ struct LauncherModSettings {
     std::string unreadable_reason;     // why, as the reader said it ("is not a regular file")
     // Why no settings path could be used (settings_path is then empty and saves refuse).
     std::string settings_path_error;
+    // What keeps mods.ini from being kept, as last looked at (refresh_settings_problem);
+    // empty when nothing does. error_text repeats it until a save says something else.
+    std::string standing_problem;
+    std::chrono::steady_clock::time_point problem_checked_at{};
 };
 
 void load_launcher_settings(LauncherModSettings* settings);
 bool save_launcher_settings(LauncherModSettings* settings);
+
+// What stands in the way of keeping the settings now, as a sentence that names the path
+// component that is wrong: mods.ini not read at start and still there; a folder on the
+// way that is a file, cannot be entered or cannot take a new file; mods.ini read-only or
+// not a file; no settings path at all. Empty when nothing does.
+std::string settings_file_problem(const LauncherModSettings& settings);
+// Looks at the problem again, at most once a second unless forced. While error_text only
+// repeats the problem it follows it: it empties when the problem is gone. A file that
+// could not be read at start and has since been moved away no longer holds saves back.
+void refresh_settings_problem(LauncherModSettings* settings, bool force);
+// A file that could not be read at start and is no longer there holds nothing back.
+void forget_moved_away_file(LauncherModSettings& settings);
 
 std::filesystem::path firmware_state_path(const std::filesystem::path& settings_path, bool generated);
 
@@ -93,7 +110,8 @@ std::filesystem::path firmware_state_path(const std::filesystem::path& settings_
 int remember_rom_and_bios(void* user, const char* rom_path, const char* bios_path);
 // Mod host commit slot: saves mods.ini (the game path is not needed). 1 when saved.
 int commit_launcher_settings(void* user, const char* game_path);
-// Mod host last-error slot: the settings record's error text.
+// Mod host last-error slot: the settings record's error text (the problem is looked at
+// again first, so a problem that is gone is no longer reported).
 const char* get_settings_error(void* user);
 
 // A whole decimal integer and nothing else: an optional '-' and digits, within 32 bits.

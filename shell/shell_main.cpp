@@ -254,6 +254,11 @@ int shell_main(RunWindowFunction run_window, const fs::path& executable_folder_i
         std::fprintf(stderr, "[launcher] %s; the settings cannot be saved\n", settings.settings_path_error.c_str());
     settings.default_bios_folder = data_folder / "bios";
     load_launcher_settings(&settings);
+    // Found now, the problem is said in the window from its first frame (through the mod
+    // host's last error) rather than only when the window has closed.
+    refresh_settings_problem(&settings, true);
+    if (!settings.settings_unreadable && settings.settings_path_error.empty() && !settings.standing_problem.empty())
+        std::fprintf(stderr, "[launcher] %s\n", settings.standing_problem.c_str());
     copy_settings_to_block(settings, &block);
 
     MeridoLauncherCModHost mod_host;

@@ -8,6 +8,7 @@
 #include "lumora/input/controller_widgets.h"
 #include "lumora/input/input_source.h"
 #include "lumora/input/pak_panel.h"
+#include "lumora/input/player_pads.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_players.h"
@@ -15,6 +16,7 @@
 #include "lumora/model/netplay_host_calls.h"
 #include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
+#include "lumora/window/backend_run.h"
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
@@ -102,6 +104,24 @@ bool player_controller_types_shown(const LauncherModel* model, int player) {
     return model && model->controller_types_offered && model->controller_types_enabled && player >= 0 && player < 2;
 }
 
+PlayerInputStatus player_input_status(const LauncherModel* model, int player, const ConnectedGamepad* pads,
+                                      int count) {
+    if (!model) return PlayerInputStatus::NotAssigned;
+    const int p = std::clamp(player, 0, kMaxPlayers - 1);
+    const int source = model->settings.player_input_source[p];
+    if (source <= 0) return PlayerInputStatus::NotAssigned;
+    if (source != kInputSourceGamepad) return PlayerInputStatus::Connected;
+    if (!pads) count = 0;
+    count = std::clamp(count, 0, 8);
+    const std::string guid = player_pad_guid(model, p);
+    const int slot = model->pad_id[p];
+    for (int i = 0; i < count; ++i) {
+        const bool mine = !guid.empty() ? field_text(pads[i].guid) == guid : slot == 0 || pads[i].id == slot;
+        if (mine) return PlayerInputStatus::Connected;
+    }
+    return PlayerInputStatus::NoPad;
+}
+
 // ---- 2. The player panel ---------------------------------------------------------------
 
 namespace {
@@ -158,8 +178,12 @@ void draw_type_buttons(LauncherModel* model, const LauncherTheme& theme, int p) 
 }
 
 void draw_status(const LauncherModel* model, const LauncherTheme& theme, int p) {
-    const bool assigned = model->settings.player_input_source[p] != 0;
-    const char* text = translate_text(assigned ? "connected" : "not assigned");
+    const PlayerInputStatus status =
+        player_input_status(model, p, connected_gamepads, std::min(connected_gamepad_count, 8));
+    const bool connected = status == PlayerInputStatus::Connected;
+    const char* text = translate_text(connected                                ? "connected"
+                                      : status == PlayerInputStatus::NoPad ? "(no gamepad connected)"
+                                                                           : "not assigned");
     const float line = ImGui::GetTextLineHeight();
     const float width = ImGui::CalcTextSize(text).x + 18.0f;
     const ImVec2 start = ImGui::GetCursorPos();
@@ -168,11 +192,11 @@ void draw_status(const LauncherModel* model, const LauncherTheme& theme, int p) 
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const ImVec2 centre(top.x + 5.0f, top.y + line * 0.5f);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (assigned) dl->AddCircleFilled(centre, 5.0f, ImGui::GetColorU32(theme_colour(theme, 13)));
+    if (connected) dl->AddCircleFilled(centre, 5.0f, ImGui::GetColorU32(theme_colour(theme, 13)));
     else dl->AddCircle(centre, 5.0f, ImGui::GetColorU32(theme_colour(theme, 12)), 0, 1.5f);
     ImGui::Dummy(ImVec2(10.0f, line));
     ImGui::SameLine(0.0f, 8.0f);
-    ImGui::TextColored(theme_colour(theme, assigned ? 13 : 12), "%s", text);
+    ImGui::TextColored(theme_colour(theme, connected ? 13 : 12), "%s", text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (pad picture, controller type buttons, input source, "Configure", assignment status and
 // pak kind), with the player's pak panel beside or under it.
 #pragma once
+#include "lumora/input/connected_gamepad.h"
 
 struct LauncherModel;
 struct LauncherTheme;
@@ -40,3 +41,10 @@ struct PanelControllerType {
 int player_controller_types(const LauncherModel* model, PanelControllerType out[8], bool* built_in);
 // The types are offered to players 1 and 2 only: later players share player 2's type.
 bool player_controller_types_shown(const LauncherModel* model, int player);
+
+// What the status beside "Configure" says: no input, an input that is there (the keyboard,
+// or the gamepad player's pad among the connected ones), or a gamepad player whose pad is
+// not attached. A pad is the player's when its GUID is the one chosen; without a chosen
+// GUID, the pad of the chosen slot, or with neither, any pad (the game takes the first).
+enum class PlayerInputStatus { NotAssigned, Connected, NoPad };
+PlayerInputStatus player_input_status(const LauncherModel* model, int player, const ConnectedGamepad* pads, int count);

@@ -195,6 +195,10 @@ struct LauncherModel {
     int32_t mods_tab;                   // 0 features, 1 installed packages
     char mod_search[96];
     char status_line[256];              // mod and play failures
+    // The mod host reported a failure before anything was asked of it (the DS shell: its
+    // settings file cannot be read or written): the dashboard says so while the host's
+    // last error holds a text.
+    bool mod_host_problem_at_start;
 
     // ---- 9. Patched-ROM block
     bool patching_offered;

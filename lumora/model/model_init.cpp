@@ -162,6 +162,10 @@ void copy_lists_and_flags(LauncherModel* m, const MeridoLauncherCHostConfig& h) 
     m->setup_jobs_on = h.setup_jobs;
     m->netplay_host = h.netplay_host;
     m->mod_host = h.mod_host;
+    if (const MeridoLauncherCModHost* mods = h.mod_host; mods && mods->last_error) {
+        const char* error = mods->last_error(mods->user);
+        m->mod_host_problem_at_start = error && *error;
+    }
 
     m->patching_offered = h.rom_patching;
     m->patch_note = h.patch_row_text;

@@ -25,11 +25,14 @@
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
+#include "lumora/window/widgets.h"
 
 #include "imgui.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 // ---- 1. Rules --------------------------------------------------------------------------
 
@@ -279,12 +282,36 @@ void draw_identification_note(LauncherModel* model, const LauncherTheme& theme, 
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", translate_text("Copy this file's checksums and the required ROM"));
 }
 
+// The selected file's name as it can be shown, whole: the display field holds a copy cut
+// to its size, the path all of it.
+std::string shown_file_name(const LauncherModel* model) {
+    const std::string name(model->content_display_name, strnlen(model->content_display_name,
+                                                                sizeof model->content_display_name));
+    const std::string path(model->content_path, strnlen(model->content_path, sizeof model->content_path));
+    const size_t slash = path.find_last_of('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const bool cut = model->content_selected && last.size() > name.size() && last.compare(0, name.size(), name) == 0;
+    return displayable_text(cut ? last : name);
+}
+
+// A long name gives way in its middle, keeping its extension; the tooltip holds all of it.
+void draw_file_name_row(const LauncherModel* model, const LauncherTheme& theme) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextColored(theme_colour(theme, 12), "%s", translate_text("File"));
+    ImGui::TableSetColumnIndex(1);
+    const std::string name = shown_file_name(model);
+    const std::string shown = fit_file_name_ellipsis(name, ImGui::GetContentRegionAvail().x);
+    ImGui::TextUnformatted(shown.c_str());
+    if (shown != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
+}
+
 void draw_meta_table(LauncherModel* model, const LauncherTheme& theme, bool with_region) {
     if (!ImGui::BeginTable("meta", 2, ImGuiTableFlags_SizingStretchProp)) return;
     ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, 76.0f);
     ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
     if (with_region && non_empty(model->region)) draw_name_value_row("Region", model->region, theme, false, false);
-    draw_name_value_row("File", model->content_display_name, theme, false, false);
+    draw_file_name_row(model, theme);
     ImGui::EndTable();
 }
 

@@ -255,7 +255,8 @@ void draw_load_errors(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::Spacing();
 }
 
-// Why PLAY stopped here: the mod commit or the BIOS check that failed.
+// Why PLAY stopped here: the mod commit or the BIOS check that failed. Each tab shows the
+// status line in its toolbar; this one stands in where no tab is drawn.
 void draw_mods_status_line(const LauncherModel* model, const LauncherTheme& theme) {
     if (!model->status_line[0]) return;
     ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, 14));
@@ -264,9 +265,18 @@ void draw_mods_status_line(const LauncherModel* model, const LauncherTheme& them
     ImGui::Spacing();
 }
 
+}  // namespace
+
+ModsViewTabs mods_view_tabs(const MeridoLauncherCModHost* host) {
+    return {mod_features_offered(host), mod_packages_listed(host)};
+}
+
+namespace {
+
 void draw_mods_view(LauncherModel* model, const LauncherTheme& theme) {
-    draw_mods_status_line(model, theme);
     const MeridoLauncherCModHost* host = model->mod_host;
+    const ModsViewTabs tabs = mods_view_tabs(host);
+    if (!tabs.features && !tabs.packages) draw_mods_status_line(model, theme);
     if (!host) {
         if (model->patching_offered) draw_rom_patch(model, theme);
         return;
@@ -277,9 +287,11 @@ void draw_mods_view(LauncherModel* model, const LauncherTheme& theme) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
     }
     draw_load_errors(model, theme);
-    if (!mod_features_offered(host)) {
-        model->mods_tab = 1;
-        draw_mod_packages(model, theme);
+    // A tab is offered only when the host fills it; the switch only when there are two.
+    if (!tabs.features || !tabs.packages) {
+        model->mods_tab = tabs.features ? 0 : 1;
+        if (tabs.features) draw_mod_features(model, theme);
+        else draw_mod_packages(model, theme);
         return;
     }
     if (ImGui::RadioButton(translate_text("Features"), model->mods_tab == 0)) model->mods_tab = 0;

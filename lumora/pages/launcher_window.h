@@ -8,6 +8,7 @@
 
 struct LauncherModel;
 struct LauncherTheme;
+struct MeridoLauncherCModHost;
 
 // The whole launcher window for one frame, at the frame loop's logical width.
 void draw_launcher_window(LauncherModel* model, const LauncherTheme& theme, int width);
@@ -45,5 +46,12 @@ float launcher_body_height(float available_height);
 // The lobby room's header label: "LOBBY", "Mods: vanilla match", "Mods: %s" or
 // "Mods: %s +%d more" (192 bytes).
 void lobby_header_label(const LauncherModel* model, char* out, size_t size);
+// The Mods view's tabs the host fills: Features (its five feature slots) and Installed
+// packages (it lists packages). The switch between them shows only when both are there.
+struct ModsViewTabs {
+    bool features;
+    bool packages;
+};
+ModsViewTabs mods_view_tabs(const MeridoLauncherCModHost* host);
 // Keeps the view in step with the host's lobby state (netplay on only).
 void sync_netplay_view(LauncherModel* model);

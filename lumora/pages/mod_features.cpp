@@ -240,6 +240,12 @@ bool mod_features_offered(const MeridoLauncherCModHost* host) {
            host->set_feature_option;
 }
 
+bool mod_packages_listed(const MeridoLauncherCModHost* host) {
+    return host && host->package_count && host->get_package;
+}
+
+bool mod_package_install_offered(const MeridoLauncherCModHost* host) { return host && host->install_package; }
+
 bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& f) {
     if (!query || !*query) return true;
     std::string haystack;
@@ -542,10 +548,12 @@ bool has_maturity(const MeridoLauncherCModFeature& f) { return f.maturity == 1 |
 
 void draw_toolbar(LauncherModel* model, const LauncherTheme& theme) {
     const MeridoLauncherCModHost* host = model->mod_host;
-    char install[96];
-    std::snprintf(install, sizeof install, "Install %s###install_package", mod_package_extension(host));
-    if (ImGui::Button(install)) request_mod_package_install(model, "Install Mod Package");
-    ImGui::SameLine();
+    if (mod_package_install_offered(host)) {
+        char install[96];
+        std::snprintf(install, sizeof install, "Install %s###install_package", mod_package_extension(host));
+        if (ImGui::Button(install)) request_mod_package_install(model, "Install Mod Package");
+        ImGui::SameLine();
+    }
     if (ImGui::Button(translate_text("Disable all"))) disable_all_mod_features(model);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", translate_text("Disable every installed mod feature"));
     ImGui::SameLine();

@@ -66,6 +66,10 @@ bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& fea
 bool mod_search_matches(const char* query, std::string haystack);
 // Whether the host offers mod features: all five slots the Features tab needs.
 bool mod_features_offered(const MeridoLauncherCModHost* host);
+// Whether the host lists installed packages (the Installed packages tab has content).
+bool mod_packages_listed(const MeridoLauncherCModHost* host);
+// Whether the host installs package files: only then is "Install <extension>" offered.
+bool mod_package_install_offered(const MeridoLauncherCModHost* host);
 
 struct ModFeatureListEntry {
     int index;   // in the host

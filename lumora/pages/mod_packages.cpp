@@ -135,12 +135,14 @@ constexpr const char kRemovePopup[] = "Remove mod package?";
 
 void draw_toolbar(LauncherModel* model, const LauncherTheme& theme) {
     const MeridoLauncherCModHost* host = model->mod_host;
-    char install[128];
-    std::snprintf(install, sizeof install, "%s %s###install_package", translate_text("Install"),
-                  mod_package_extension(host));
-    if (ImGui::Button(install))
-        request_mod_package_install(model, translate_text("Install Mod Package"), on_mod_package_picked);
-    ImGui::SameLine();
+    if (mod_package_install_offered(host)) {
+        char install[128];
+        std::snprintf(install, sizeof install, "%s %s###install_package", translate_text("Install"),
+                      mod_package_extension(host));
+        if (ImGui::Button(install))
+            request_mod_package_install(model, translate_text("Install Mod Package"), on_mod_package_picked);
+        ImGui::SameLine();
+    }
     ImGui::SetNextItemWidth(300.0f);
     ImGui::InputTextWithHint("##mod_search", "Search mods and options...", model->mod_search, sizeof model->mod_search);
     if (model->status_line[0]) {
@@ -213,8 +215,8 @@ void draw_package_option(LauncherModel* model, const MeridoLauncherCModPackage& 
         choices = [host, &p, &o](int index, MeridoLauncherCModChoice* out) {
             return fetch_mod_package_choice(host, p.package_id, o.option_id, index, out);
         };
-    // Package options have no read-only state.
-    if (draw_mod_option_control(o, choices, false, work)) set_mod_package_option(model, p, o, work);
+    // Package options have no read-only state of their own; a host that stores none shows them read-only.
+    if (draw_mod_option_control(o, choices, !host->set_package_option, work)) set_mod_package_option(model, p, o, work);
     ImGui::PopID();
 }
 
@@ -265,7 +267,8 @@ void draw_package_detail(LauncherModel* model, const MeridoLauncherCModPackage& 
         if (line_started) ImGui::SameLine();
         line_started = true;
     };
-    if (!features_mode) {
+    // A control whose slot the host leaves empty could only fail: it is not offered.
+    if (!features_mode && host->set_package_enabled) {
         next_on_line();
         bool on = p.enabled != 0;
         char label[96];
@@ -276,7 +279,7 @@ void draw_package_detail(LauncherModel* model, const MeridoLauncherCModPackage& 
         next_on_line();
         draw_versions(model, p);
     }
-    if (p.removable) {
+    if (p.removable && host->remove_package) {
         next_on_line();
         if (ImGui::Button("Remove")) ImGui::OpenPopup(kRemovePopup);
         draw_remove_popup(model, p);
@@ -291,7 +294,7 @@ void draw_package_detail(LauncherModel* model, const MeridoLauncherCModPackage& 
 void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme) {
     if (!model || !model->mod_host) return;
     MeridoLauncherCModHost* host = model->mod_host;
-    if (!host->package_count || !host->get_package) return;
+    if (!mod_packages_listed(host)) return;
     // With features, packages are switched and configured per feature in the Features tab.
     const bool features_mode = mod_features_offered(host);
     draw_toolbar(model, theme);

@@ -46,6 +46,15 @@ DashboardSections find_dashboard_sections(LauncherModel* model) {
     return found;
 }
 
+const char* dashboard_problem_text(LauncherModel* model) {
+    if (!model || !model->mod_host_problem_at_start) return nullptr;
+    const MeridoLauncherCModHost* host = model->mod_host;
+    const char* text = host && host->last_error ? host->last_error(host->user) : nullptr;
+    if (text && *text) return text;
+    model->mod_host_problem_at_start = false;
+    return nullptr;
+}
+
 bool settings_fit_two_columns(float available_width, float widest_label_width, float gap) {
     const float need = widest_label_width + 150.0f + 3.0f * gap;
     return (available_width - gap) * 0.5f >= need;
@@ -164,11 +173,34 @@ void draw_stacked_dashboard(const DashboardSections& s, LauncherModel* model, co
     }
 }
 
+// Said where the user starts, above everything: the settings shown may not be the user's,
+// or may not be kept.
+float draw_dashboard_problem(LauncherModel* model, const LauncherTheme& theme) {
+    const char* text = dashboard_problem_text(model);
+    if (!text) return 0.0f;
+    const float top = ImGui::GetCursorPosY();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, theme_colour(theme, 3));
+    ImGui::PushStyleColor(ImGuiCol_Border, theme_colour(theme, 14));
+    if (ImGui::BeginChild("##dashboard_problem", ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY,
+                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, 14));
+        ImGui::TextUnformatted(text);
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor(2);
+    ImGui::Dummy(ImVec2(0.0f, theme.spacing_s));
+    return ImGui::GetCursorPosY() - top;
+}
+
 }  // namespace
 
 void draw_dashboard_view(LauncherModel* model, const LauncherTheme& theme, int width) {
     dashboard_body_height = ImGui::GetWindowHeight();
     if (!model || !model->profile || !model->profile->dashboard_sections) return;
+    dashboard_body_height -= draw_dashboard_problem(model, theme);
     const DashboardSections sections = find_dashboard_sections(model);
     if (dashboard_uses_two_columns(width)) draw_wide_dashboard(sections, model, theme, theme.spacing_m);
     else draw_stacked_dashboard(sections, model, theme);

@@ -31,6 +31,9 @@ struct DashboardSections {
     const LauncherSection* identity;
 };
 DashboardSections find_dashboard_sections(LauncherModel* model);
+// The line at the top of the dashboard: the mod host's last error while the host had one
+// at start and still has one; null otherwise (and from then on once it is gone).
+const char* dashboard_problem_text(LauncherModel* model);
 
 // Two settings columns need half the width (less the gap) to hold the widest row label,
 // a 150 px control and three gaps.

@@ -10,6 +10,7 @@
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/window/translate.h"
+#include "lumora/window/widgets.h"
 
 #include "imgui.h"
 
@@ -265,7 +266,8 @@ void finish_from_frame(bool in_popup, const char* path) {
 }
 
 std::string row_label(const BrowserEntry& entry) {
-    const std::string name = entry.path.filename().string();
+    // The name as it can be shown; the hidden id keeps the path's own bytes.
+    const std::string name = displayable_text(entry.path.filename().string());
     std::string label = entry.is_folder ? std::string(translate_text("[Folder] ")) + name : name;
     return label + "##" + entry.path.string();
 }
@@ -336,7 +338,9 @@ void draw_builtin_browser_popup(const LauncherTheme& theme) {
     if (!ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Always);
-    if (ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
+    // The browser draws its own title line: a title bar would stand empty above it.
+    if (ImGui::BeginPopupModal(kPopup, nullptr,
+                               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
         draw_builtin_browser(theme, true);
         ImGui::EndPopup();
     }

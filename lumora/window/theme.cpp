@@ -130,7 +130,10 @@ namespace {
 constexpr ImWchar kMainRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
 constexpr ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF, 0x2460, 0x24FF,
                                      0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF, 0};
-constexpr ImWchar kEmojiRanges[] = {0x1F300, 0x1F5FF, 0x1F600, 0x1F64F, 0x1F680, 0x1F6FF, 0x1F900, 0x1F9FF, 0};
+// U+FFFD too: no other font has the replacement character that stands for bytes that are
+// not UTF-8, which would otherwise show as "?".
+constexpr ImWchar kEmojiRanges[] = {0xFFFD,  0xFFFD,  0x1F300, 0x1F5FF, 0x1F600, 0x1F64F,
+                                    0x1F680, 0x1F6FF, 0x1F900, 0x1F9FF, 0};
 // The blocks the Japanese ranges lie in; its kanji are a subset of the unified ideographs.
 constexpr ImWchar kJapaneseBlocks[] = {0x0020, 0x00FF, 0x3000, 0x30FF, 0x31F0, 0x31FF, 0x4E00, 0x9FFF,
                                        0xFF00, 0xFFEF, 0xFFFD, 0xFFFD, 0};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -138,6 +139,67 @@ void fit_text_ellipsis_right(const char* text, char* out, size_t out_size, float
         }
     }
     copy_utf8_bounded(out, out_size, kEllipsis);
+}
+
+std::string fit_file_name_ellipsis(std::string_view name, float max_width) {
+    const std::string whole(name);
+    if (ImGui::CalcTextSize(whole.c_str()).x <= max_width) return whole;
+    // The extension tells the kind of file: it stays, and the stem gives way.
+    const std::string extension = std::filesystem::path(whole).extension().string();
+    const std::string tail = kEllipsis + extension;
+    if (!extension.empty() && ImGui::CalcTextSize(tail.c_str()).x <= max_width) {
+        const std::string stem = whole.substr(0, whole.size() - extension.size());
+        for (size_t head = stem.empty() ? 0 : utf8_prefix_length(stem.c_str(), stem.size() - 1); head > 0;
+             head = utf8_prefix_length(stem.c_str(), head - 1)) {
+            const std::string candidate = stem.substr(0, head) + tail;
+            if (ImGui::CalcTextSize(candidate.c_str()).x <= max_width) return candidate;
+        }
+        return tail;
+    }
+    char cut[320];
+    fit_text_ellipsis_right(whole.c_str(), cut, sizeof cut, max_width);
+    return cut;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at p, or 0 when p starts none.
+size_t well_formed_length(const unsigned char* p, size_t n) {
+    const unsigned char b = p[0];
+    if (b < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;   // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) length = 2;
+    else if (b == 0xE0) length = 3, low = 0xA0;
+    else if (b == 0xED) length = 3, high = 0x9F;   // no surrogates
+    else if (b >= 0xE1 && b <= 0xEF) length = 3;
+    else if (b == 0xF0) length = 4, low = 0x90;
+    else if (b == 0xF4) length = 4, high = 0x8F;   // nothing above U+10FFFF
+    else if (b >= 0xF1 && b <= 0xF3) length = 4;
+    else return 0;
+    if (n < length || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string displayable_text(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = well_formed_length(p + at, bytes.size() - at);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";   // U+FFFD
+            ++at;
+            continue;
+        }
+        out.append(bytes.substr(at, length));
+        at += length;
+    }
+    return out;
 }
 
 bool begin_child_transparent(const char* id, ImVec2 size, int child_flags, int window_flags) {

@@ -4,6 +4,8 @@
 #include "lumora/window/theme.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // The large rounded PLAY / RESUME button; true when pressed while enabled. Draws with
 // current_theme.
@@ -15,6 +17,13 @@ void fit_text_ellipsis_left(const char* text, char* out, size_t out_size, float 
 // The text, or the longest head followed by "…" that fits max_width, or "…" alone; the
 // head ends where a character ends.
 void fit_text_ellipsis_right(const char* text, char* out, size_t out_size, float max_width);
+// A file name cut to max_width: the whole name when it fits, else the longest head of its
+// stem, "…" and its extension ("Zelvane (USA) (Rev 0).nds" -> "Zelvane (U….nds"); a name
+// without an extension, or whose extension leaves no room, is cut at its end instead.
+std::string fit_file_name_ellipsis(std::string_view name, float max_width);
+// The bytes as text to show: each byte that does not begin a well-formed UTF-8 character
+// becomes one U+FFFD; well-formed characters stay. For display only: a path keeps its bytes.
+std::string displayable_text(std::string_view bytes);
 // How many bytes of the UTF-8 text, at most max_bytes, end on a character boundary.
 size_t utf8_prefix_length(const char* text, size_t max_bytes);
 // Copies as much of the text as fits in out_size - 1 bytes, ending on a character boundary.

@@ -270,6 +270,39 @@ TEST(NetplaySeat, FromTheMatchElseTheMemberOfThePlayersName) {
     EXPECT_EQ(player_panel_seat(&m), 1);
 }
 
+// "connected" only while the player's pad is among the connected ones.
+TEST(PlayerInputStatus, ConnectedOnlyWhileThePlayersPadIsAttached) {
+    using S = PlayerInputStatus;
+    const ConnectedGamepad mine = pad(4, "Mine", "g-mine"), other = pad(9, "Other", "g-other");
+    struct Case {
+        const char* what;
+        int source;
+        const char* guid;
+        int slot;
+        std::vector<ConnectedGamepad> pads;
+        S status;
+    } cases[] = {
+        {"no input", 0, "", 0, {mine}, S::NotAssigned},
+        {"the keyboard", 1, "", 0, {}, S::Connected},
+        {"a gamepad player, nothing attached", 2, "", 0, {}, S::NoPad},
+        {"a gamepad player, no pad chosen: any pad", 2, "", 0, {other}, S::Connected},
+        {"the chosen pad attached", 2, "g-mine", 4, {other, mine}, S::Connected},
+        {"only another pad attached", 2, "g-mine", 4, {other}, S::NoPad},
+        {"the chosen pad back under a new slot", 2, "g-mine", 2, {mine}, S::Connected},
+        {"a pad of another GUID in the chosen slot", 2, "g-mine", 9, {other}, S::NoPad},
+        {"no GUID: the pad of the chosen slot", 2, "", 9, {mine, other}, S::Connected},
+        {"no GUID: the chosen slot is gone", 2, "", 9, {mine}, S::NoPad},
+    };
+    for (const Case& c : cases) {
+        LauncherModel m{};
+        m.settings.player_input_source[0] = c.source;
+        std::snprintf(m.settings.player_gamepad_id[0], 40, "%s", c.guid);
+        m.pad_id[0] = c.slot;
+        EXPECT_EQ(player_input_status(&m, 0, c.pads.data(), int(c.pads.size())), c.status) << c.what;
+    }
+    EXPECT_EQ(player_input_status(nullptr, 0, nullptr, 0), S::NotAssigned);
+}
+
 class ShortcutHelpers : public ControllerTest {};
 
 TEST_F(ShortcutHelpers, PlayStationPadColumnTextsAndHint) {

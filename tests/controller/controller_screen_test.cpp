@@ -5,6 +5,7 @@
 #include "lumora/input/controller_screen.h"
 #include "lumora/input/player_panel.h"
 #include "lumora/model/binding_capture.h"
+#include "lumora/model/model_players.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/pages/section_drawers.h"
 #include "lumora/window/capture_routing.h"
@@ -531,6 +532,43 @@ TEST_F(ControllerScreen, FastForwardPresetsAndTheHostShortcuts) {
     m->ff_scale = 1;
     show(m.get());
     EXPECT_EQ(page.find("3x"), nullptr);
+}
+
+// The DS player on the gamepad: the dashboard's status says "connected" only while a pad
+// is attached, and the combo, opened, says the same as the status.
+TEST_F(ControllerScreen, ThePadStatusWithAndWithoutAPad) {
+    auto ds = ds_model();
+    LauncherModel* m = ds->model.get();
+    ASSERT_EQ(m->settings.player_input_source[0], 2);
+    // "connected" said by itself, not as part of the text for no pad.
+    auto says_connected = [&] {
+        std::string text = page.text();
+        for (size_t at; (at = text.find("(no gamepad connected)")) != std::string::npos;) text.erase(at, 22);
+        return text.find("connected") != std::string::npos;
+    };
+    page.capture_text(true);
+    page.draw_in_window([&] { draw_controller_section(m, page.theme); });
+    page.step(2);
+    EXPECT_TRUE(page.drew_text("(no gamepad connected)"));
+    EXPECT_FALSE(says_connected()) << page.text();
+    EXPECT_FALSE(page.drew_text("not assigned"));
+
+    controller_test::connect({pad(3, "Pad", "g-pad")});
+    page.step(2);
+    EXPECT_TRUE(says_connected());
+    EXPECT_FALSE(page.drew_text("(no gamepad connected)")) << page.text();
+
+    // The pad chosen, then unplugged.
+    model_set_player_input(m, 0, 2, 3, "Pad", "g-pad");
+    page.step(2);
+    EXPECT_FALSE(page.drew_text("(no gamepad connected)"));
+    controller_test::connect({pad(5, "Another", "g-another")});
+    page.step(2);
+    EXPECT_TRUE(page.drew_text("(no gamepad connected)"));
+
+    m->settings.player_input_source[0] = 0;
+    page.step(2);
+    EXPECT_TRUE(page.drew_text("not assigned"));
 }
 
 TEST_F(ControllerScreen, ThePlayerPanelAndItsPakShareSixHundredAndSixteenPixels) {

@@ -366,11 +366,14 @@ TEST_F(BrowserTest, DrawnLayout) {
                                      row_label(root_ / "link_dir", true), row_label(root_ / ".hidden.nds", false),
                                      row_label(root_ / "alpha.nds", false), row_label(root_ / "GAME.NDS", false),
                                      row_label(root_ / "linked.nds", false)}));
-    // The popup is centred and 720 wide.
+    // The popup is centred and 720 wide. Its title is its own first line: no title bar
+    // stands empty above it.
     const ImGuiWindow* popup = ImGui::GetCurrentContext()->NavWindow;
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(popup->Size.x, 720);
     EXPECT_NEAR(popup->Pos.x + popup->Size.x / 2, ImGui::GetIO().DisplaySize.x / 2, 1);
+    EXPECT_TRUE(popup->Flags & ImGuiWindowFlags_NoTitleBar);
+    EXPECT_FLOAT_EQ(popup->TitleBarHeight, 0.0f);
 
     // Folder mode draws no name field.
     open_at(root_ / "GAME.NDS", kPickerKindFolder);
@@ -505,6 +508,25 @@ TEST_F(BrowserTest, TypedOpenNameIsTakenInTheFolderShown) {
     ASSERT_TRUE(gui.click("Use selected file"));
     ASSERT_EQ(log_.calls, 1);
     EXPECT_EQ(log_.paths[0], (root_ / "alpha.nds").string());
+}
+
+// A name whose bytes are not UTF-8 shows one U+FFFD per bad byte; the path picked is the
+// bytes the name has.
+TEST_F(BrowserTest, ANameThatIsNotUtf8IsShownReplacedAndPickedAsItIs) {
+    const fs::path odd = root_ / "Zelvane caf\xE9 \xFF\xFE.nds";
+    write_file(odd, "rom");
+    BrowserGui gui;
+    open_at(root_, kPickerKindOpen, {"*.nds"});
+    gui.settle();
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string shown = "Zelvane caf" + r + " " + r + r + ".nds##" + odd.string();
+    const Strings rows = drawn_rows();
+    ASSERT_NE(std::find(rows.begin(), rows.end(), shown), rows.end()) << ::testing::PrintToString(rows);
+    ASSERT_TRUE(gui.click(shown));
+    EXPECT_EQ(std::string(builtin_browser_state().selected), odd.string());
+    ASSERT_TRUE(gui.click("Use selected file"));
+    ASSERT_EQ(log_.calls, 1);
+    EXPECT_EQ(log_.paths[0], odd.string());
 }
 
 TEST_F(BrowserTest, PickingTheFixtureRomVerifiesIt) {

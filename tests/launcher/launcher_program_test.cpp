@@ -107,3 +107,45 @@ TEST_F(LauncherProgram, WithoutAWindowTheLauncherIsUnavailable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels in the band under the header, where the dashboard says what is wrong with
+// mods.ini, that have the warning colour (theme colour 14) of its frame and text.
+int warning_pixels_under_the_header(const fs::path& shot) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+    if (!pixels) {
+        ADD_FAILURE() << "no screenshot at " << shot;
+        return 0;
+    }
+    int found = 0;
+    for (int y = 120; y < 200 && y < h; ++y)
+        for (int x = 24; x < w - 24; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            if (std::abs(p[0] - 245) < 40 && std::abs(p[1] - 178) < 40 && std::abs(p[2] - 60) < 40) ++found;
+        }
+    stbi_image_free(pixels);
+    return found;
+}
+
+}  // namespace
+
+// A file where the settings folder goes: the window says so from its first frame, and the
+// close that cannot save ends in status 3 with the file left as it was.
+TEST_F(LauncherProgram, ASettingsFolderThatIsAFileIsSaidInTheWindow) {
+    const fs::path folder = mods_ini().parent_path();
+    fs::create_directories(folder.parent_path());
+    testing_support::write_file(folder, "not a folder");
+    const fs::path blocked = tmp / "blocked.png", clear = tmp / "clear.png";
+    ProcessResult r = start({{"QTB_SCRIPT", "wait:3;shot:" + blocked.string() + ";quit"}});
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_NE(r.err.find(folder.string() + " is a file, not a folder."), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(folder), "not a folder");
+    EXPECT_GT(warning_pixels_under_the_header(blocked), 200);
+
+    fs::remove(folder);
+    r = start({{"QTB_SCRIPT", "wait:3;shot:" + clear.string() + ";quit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(warning_pixels_under_the_header(clear), 0);
+}

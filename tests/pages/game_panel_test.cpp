@@ -325,6 +325,52 @@ TEST(GamePanel, HostAndFileTextsAreDrawnAsText) {
     EXPECT_TRUE(page.drew_text("File"));
 }
 
+// A ROM name too long for its column gives way in its middle and keeps its extension; the
+// whole name is in the tooltip. Bytes that are not UTF-8 show as one U+FFFD each.
+TEST(GamePanel, ALongFileNameKeepsItsExtensionAndTellsAllInItsTooltip) {
+    const std::string r = "\xEF\xBF\xBD", e = "\xE2\x80\xA6";
+    // Longer than the 128-byte display field too: the path has all of it.
+    const std::string name = "Zelvane - the very long file name a download site gave this copy of the game, "
+                             "with a region, a revision and a caf\xE9 (USA) (Rev 0) (Decrypted) tail.nds";
+    const std::string whole = "Zelvane - the very long file name a download site gave this copy of the game, "
+                              "with a region, a revision and a caf" + r + " (USA) (Rev 0) (Decrypted) tail.nds";
+    auto m = pages_test::make_ds_model();
+    copy_text_bounded(m->content_path, sizeof m->content_path, ("/games/" + name).c_str());
+    copy_text_bounded(m->content_display_name, sizeof m->content_display_name, name.c_str());
+    ASSERT_LT(std::strlen(m->content_display_name), name.size());
+    ScopedEnv env;
+    env.set("LUMORA_BUILTIN_FILE_PICKER", "1");
+    PageHarness page(ImVec2(1100, 1600));
+    page.capture_text(true);
+    draw_panel(page, m.get(), 1500.0f);
+    page.step(2);
+    const std::string head = "Zelvane - the ver";
+    const size_t at = page.text().find(head);
+    ASSERT_NE(at, std::string::npos) << page.text();
+    const std::string shown = page.text().substr(at, page.text().find('\n', at) - at);
+    // The table's cell ends after the extension.
+    EXPECT_NE(shown.find(e + ".nds |"), std::string::npos) << shown;
+    EXPECT_FALSE(page.drew_text(whole));
+
+    // Somewhere over the File row, the tooltip holds the whole name.
+    const RecordedItem* button = page.find("Browse For ROM###game_file");
+    ASSERT_TRUE(button);
+    bool told = false;
+    for (float y = button->rect.Min.y - 4.0f; y > button->rect.Min.y - 80.0f && !told; y -= 3.0f) {
+        page.move_mouse(ImVec2(button->rect.Min.x + 120.0f, y));
+        page.step(2);
+        told = page.drew_text(whole);
+    }
+    EXPECT_TRUE(told) << page.text();
+
+    // A short name is shown whole and tells nothing more.
+    copy_text_bounded(m->content_path, sizeof m->content_path, "/games/caf\xE9.nds");
+    copy_text_bounded(m->content_display_name, sizeof m->content_display_name, "caf\xE9.nds");
+    page.step(2);
+    EXPECT_TRUE(page.drew_text("caf" + r + ".nds"));
+    EXPECT_FALSE(page.drew_text(e));
+}
+
 // Covers of a disc: the arrows and the counter with several, the gallery, and the card with
 // its message when there is nothing to show.
 TEST(GamePanel, CoversOfADisc) {

@@ -558,13 +558,7 @@ TEST_F(DsFeatures, TheFiveEnhancementsInTheirGroups) {
     EXPECT_FALSE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
     EXPECT_TRUE(page.drew_text("Mouse aim"));
 
-    // The table has no install slot: every package fails.
-    ASSERT_TRUE(page.click("Install .corvpak###install_package"));
-    const BuiltinBrowserState& browser = builtin_browser_state();
-    ASSERT_TRUE(browser.open);
-    EXPECT_STREQ(browser.title, "Install Mod Package");
-    EXPECT_EQ(browser.patterns, (std::vector<std::string>{"*.corvpak"}));
-    EXPECT_EQ(browser.description, "Nintendo DS mod package");
-    finish_builtin_browser("/packs/better-hud.corvpak");
-    EXPECT_STREQ(m->status_line, "The mod operation failed.");
+    // The table has no install slot: no install button, which could only fail.
+    EXPECT_FALSE(page.find("Install .corvpak###install_package"));
+    EXPECT_TRUE(page.find("Disable all"));
 }

@@ -308,6 +308,10 @@ TEST_F(PackagesTab, RowsTellTheSwitchUnlessFeaturesSwitchPackages) {
                                                 "Delta\n0.9  [enabled]"}));
     EXPECT_TRUE(page.drew_text("Needs the 1.1 ROM patch"));
     EXPECT_FALSE(page.drew_text("not shown"));
+    // The host installs no package files: no install button.
+    EXPECT_FALSE(page.find("Install .brindlepak###install_package"));
+    host.offer_install();
+    page.step(2);
     EXPECT_TRUE(page.find("Install .brindlepak###install_package"));
 
     // Gamma's only feature is restricted: with the host's flag set it is gone.
@@ -452,23 +456,27 @@ TEST_F(PackagesTab, TheSwitchAndEachOptionKindReachTheirSlotsAndCheckTheBiosOnce
     EXPECT_FALSE(checked("Enabled###package_enabled"));
     EXPECT_TRUE(page.drew_text("[disabled]"));
 
-    // A refusal tells the host's reason, a missing slot the failure text; the BIOS is
-    // checked again either way.
+    // A refusal tells the host's reason; the BIOS is checked again.
     host.refuse("set_package_enabled hud 1", "Needs Kesh Controls");
     ASSERT_TRUE(page.click("Enabled###package_enabled"));
     EXPECT_STREQ(model->status_line, "Needs Kesh Controls");
     EXPECT_EQ(bios_checks(), 6);
     page.step(1);
     EXPECT_TRUE(page.drew_text("Needs Kesh Controls"));   // beside the search field
+    // A control whose slot the host leaves empty could only fail: the options show
+    // read-only, the switch is not offered, and nothing reaches the host.
     host.last_error.clear();
-    host.table.set_package_option = nullptr;
-    ASSERT_TRUE(page.click("Tint###switch"));
-    EXPECT_STREQ(model->status_line, "The mod operation failed.");
-    EXPECT_EQ(bios_checks(), 7);
-    host.table.set_package_enabled = nullptr;
     model->status_line[0] = '\0';
-    ASSERT_TRUE(page.click("Enabled###package_enabled"));
-    EXPECT_STREQ(model->status_line, "The mod operation failed.");
+    host.table.set_package_option = nullptr;
+    page.step(2);
+    ASSERT_TRUE(page.find("Tint###switch"));
+    EXPECT_TRUE(page.find("Tint###switch")->disabled);
+    page.click("Tint###switch");
+    EXPECT_STREQ(model->status_line, "");
+    host.table.set_package_enabled = nullptr;
+    page.step(2);
+    EXPECT_FALSE(page.find("Enabled###package_enabled"));
+    EXPECT_EQ(bios_checks(), 6);
     EXPECT_EQ(host.calls.size(), 6u);
 }
 
@@ -579,17 +587,18 @@ TEST_F(PackagesTab, RemoveAsksFirstAndCancelSendsNothing) {
 
 TEST_F(PackagesTab, InstallAsksForAPackageFileAndReportsTheHostsAnswer) {
     const BuiltinBrowserState& browser = builtin_browser_state();
+    // No install slot: no button to end in the failure text.
+    page.step(2);
+    EXPECT_FALSE(page.find("Install .brindlepak###install_package"));
+    host.offer_install();
     page.step(2);
     ASSERT_TRUE(page.click("Install .brindlepak###install_package"));
     ASSERT_TRUE(browser.open);
     EXPECT_STREQ(browser.title, "Install Mod Package");
     EXPECT_EQ(browser.patterns, (std::vector<std::string>{"*.brindlepak"}));
     EXPECT_EQ(browser.description, "Brindle mod package (.brindlepak)");
-    // No install slot: the failure text.
-    finish_builtin_browser("/packs/hud.brindlepak");
-    EXPECT_STREQ(model->status_line, "The mod operation failed.");
+    finish_builtin_browser(nullptr);
 
-    host.offer_install();
     host.table.package_extension = ".zpak";
     host.table.package_description = "Zelvane pack";
     page.step(2);
@@ -640,14 +649,17 @@ TEST_F(DsPackages, TheInstalledPackagesTabDrawsNothing) {
     EXPECT_EQ(drawn_items(page), std::vector<std::string>{});
     EXPECT_EQ(page.text(), "");
 
-    // Through the Mods view: the tab is there to pick, and shows nothing of its own.
+    // Through the Mods view: a host that lists no packages gets no tab for them and no
+    // switch between tabs; the Features tab offers no install.
     m->view = kViewMods;
+    m->mods_tab = 1;
     page.draw_launcher(m);
     page.step(2);
-    ASSERT_TRUE(page.click("Installed packages"));
-    page.step(2);
-    EXPECT_EQ(m->mods_tab, 1);
-    EXPECT_FALSE(page.find("##mod_search"));
+    EXPECT_FALSE(page.find("Installed packages"));
+    EXPECT_FALSE(page.find("Features"));
+    EXPECT_EQ(m->mods_tab, 0);
+    EXPECT_TRUE(page.find("##mod_search"));
+    EXPECT_TRUE(page.find("Disable all"));
     EXPECT_FALSE(page.find("Install .corvpak###install_package"));
     EXPECT_FALSE(page.drew_text("No matching packages."));
 }

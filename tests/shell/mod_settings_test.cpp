@@ -336,18 +336,16 @@ TEST(ModSettingsFile, SaveFailuresReportAndKeepTheOldFile) {
     write_file(dir / "plain-file", "x");
     LauncherModSettings under_file = settings_at(dir / "plain-file" / "mods.ini");
     EXPECT_FALSE(save_launcher_settings(&under_file));
-    EXPECT_EQ(under_file.error_text.rfind("Could not create launcher settings directory " +
-                                              (dir / "plain-file").string() + ": ",
-                                          0),
-              0u)
-        << under_file.error_text;
+    // The text names the part of the path that is wrong, not the file that cannot be made.
+    EXPECT_EQ(under_file.error_text,
+              "The launcher settings cannot be saved: " + (dir / "plain-file").string() + " is a file, not a folder.");
 
     fs::create_directories(dir / "folder.ini" / "inside");
     LauncherModSettings onto_folder = settings_at(dir / "folder.ini");
     EXPECT_FALSE(save_launcher_settings(&onto_folder));
     // Each text names the file and why it failed.
     const std::string onto_folder_text =
-        "Could not write launcher mod settings: " + (dir / "folder.ini").string() + " is a folder";
+        "The launcher settings cannot be saved: " + (dir / "folder.ini").string() + " is a folder.";
     EXPECT_EQ(onto_folder.error_text, onto_folder_text);
     EXPECT_TRUE(fs::is_directory(dir / "folder.ini" / "inside"));
     EXPECT_EQ(commit_launcher_settings(&onto_folder, "/game.nds"), 0);
@@ -361,6 +359,32 @@ TEST(ModSettingsFile, SaveFailuresReportAndKeepTheOldFile) {
     EXPECT_EQ(commit_launcher_settings(nullptr, "/game.nds"), 0);
     std::vector<std::string> names = folder_entries(dir.path());
     EXPECT_EQ(names.size(), 3u);  // plain-file, folder.ini, good.ini: no temporary file left
+}
+
+// The problem found at start is what the window reports until it is gone; a failure the
+// problem does not explain stays until a save says otherwise.
+TEST(ModSettingsFile, TheProblemIsLookedAtAgainAndGoesWhenItIsGone) {
+    TempDir dir;
+    write_file(dir / "ZelvaneMerido", "x");
+    LauncherModSettings s = settings_at(dir / "ZelvaneMerido" / "mods.ini");
+    load_launcher_settings(&s);
+    EXPECT_FALSE(s.settings_unreadable);   // no file can stand there: nothing to protect
+    refresh_settings_problem(&s, true);
+    const std::string problem =
+        "The launcher settings cannot be saved: " + (dir / "ZelvaneMerido").string() + " is a file, not a folder.";
+    EXPECT_EQ(s.error_text, problem);
+    EXPECT_EQ(get_settings_error(&s), problem);
+
+    fs::remove(dir / "ZelvaneMerido");
+    refresh_settings_problem(&s, false);   // looked at a moment ago
+    EXPECT_EQ(s.error_text, problem);
+    refresh_settings_problem(&s, true);
+    EXPECT_EQ(s.error_text, "");
+    EXPECT_TRUE(save_launcher_settings(&s)) << s.error_text;
+
+    s.error_text = "Could not finish launcher mod settings: disk full";
+    refresh_settings_problem(&s, true);
+    EXPECT_EQ(s.error_text, "Could not finish launcher mod settings: disk full");
 }
 
 TEST(ModSettingsFile, UnreadableFileIsNeverOverwritten) {

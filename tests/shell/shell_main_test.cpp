@@ -264,7 +264,7 @@ TEST_F(StartUp, TheLastFallbackIsAPrivateFolderAndNothingPlantedIsUsed) {
     settings.settings_path = launcher_settings_path_from("", "", "", temp, uid, &settings.settings_path_error);
     load_launcher_settings(&settings);
     EXPECT_FALSE(save_launcher_settings(&settings));
-    EXPECT_EQ(settings.error_text, "Could not write launcher mod settings: " + why + ".");
+    EXPECT_EQ(settings.error_text, "The launcher settings cannot be saved: " + why + ".");
     EXPECT_TRUE(fs::is_empty(trap));
     EXPECT_EQ(firmware_state_path(settings.settings_path, true), fs::path());
 
@@ -487,7 +487,7 @@ TEST_F(MainRoad, SettingsThatCannotBeSavedEndWithStatusThree) {
     script.rom = (data / "Zelvane.nds").string();
     std::string err;
     EXPECT_EQ(run_capturing(&err), 3);
-    EXPECT_EQ(err.rfind("Could not create launcher settings directory " + folder.string() + ": ", 0), 0u) << err;
+    EXPECT_EQ(err, "The launcher settings cannot be saved: " + folder.string() + " is a file, not a folder.\n");
     EXPECT_EQ(err.back(), '\n');
     EXPECT_FALSE(fs::exists(record_path()));
 
@@ -518,9 +518,10 @@ TEST_F(MainRoad, EveryStatusThreeIsShownInADialog) {
     fs::permissions(mods_ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::string err;
     EXPECT_EQ(run_capturing(&err), 3);
-    const std::string read_only = "Could not write launcher mod settings: " + mods_ini().string() + " is read-only";
+    const std::string read_only = "The launcher settings cannot be saved: " + mods_ini().string() + " is read-only.";
     EXPECT_EQ(shown(), read_only);
-    EXPECT_EQ(err, read_only + "\n");
+    // Found at start (and said in the window), then again when the close cannot save.
+    EXPECT_EQ(err, "[launcher] " + read_only + "\n" + read_only + "\n");
     EXPECT_EQ(read_file(mods_ini()), "settings_version=12\n");
     fs::remove(mods_ini());
 

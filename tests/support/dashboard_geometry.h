@@ -18,7 +18,7 @@ struct Band {
 // Centres of the controls.
 constexpr Point kGameFileButton = {224, 683};   // "Browse For ROM" under the game picture
 constexpr Point kIdentityField = {758, 533};    // the player name of the identity section
-constexpr Point kBrowserAccept = {304, 725};    // "Use selected file" of the built-in browser
+constexpr Point kBrowserAccept = {304, 708};    // "Use selected file" of the built-in browser (no title bar)
 // PLAY in the footer: its row starts 23.75 px under the footer, which follows the body at
 // 880 - 24 (padding) - 92 + 8 (item spacing) = 772; PLAY is 210 x 46 against the right
 // padding of 24.

@@ -132,6 +132,7 @@ TEST_F(ThemeGui, EachFontAnswersOnlyForItsRanges) {
     EXPECT_EQ(source_of(0x2605), 2);      // black star
     EXPECT_EQ(source_of(0x2B50), 2);
     EXPECT_EQ(source_of(0x1F600), 3);     // outline emoji
+    EXPECT_EQ(source_of(0xFFFD), 3);      // the replacement character: only the emoji font has it
     EXPECT_EQ(source_of(0x0100), -1);     // Latin Extended-A is in no range
     EXPECT_EQ(source_of(0x4E02), -1);     // a kanji outside the Japanese ranges
 }
@@ -249,6 +250,71 @@ TEST_F(ThemeGui, EllipsisFitCutsAtCharacterStarts) {
         fit_text_ellipsis_left("abcdef", out, 4, 1000.0f);
         EXPECT_STREQ(out, "abc");
     });
+}
+
+// A long file name gives way in its stem: the extension stays; a character is never cut.
+TEST_F(ThemeGui, FileNamesKeepTheirExtensionWhenCut) {
+    const LauncherTheme theme = select_launcher_theme("nds");
+    apply_all(theme);
+    const std::string e = "\xE2\x80\xA6";   // …
+    gui.frame([&] {
+        auto width = [](const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x; };
+        const std::string name = "Zelvane (USA) (Rev 0).nds";
+        // At exactly its width the whole name; any less, the head gives way.
+        EXPECT_EQ(fit_file_name_ellipsis(name, width(name)), name);
+        const std::string cut = fit_file_name_ellipsis(name, width(name) - 0.5f);
+        EXPECT_EQ(cut, "Zelvane (USA) (Rev " + e + ".nds");
+        EXPECT_LE(width(cut), width(name) - 0.5f);
+        // The longest head that fits: one more character would not.
+        EXPECT_EQ(fit_file_name_ellipsis(name, width("Zelv" + e + ".nds")), "Zelv" + e + ".nds");
+        EXPECT_EQ(fit_file_name_ellipsis(name, width("Zelv" + e + ".nds") - 0.5f), "Zel" + e + ".nds");
+        // No head fits: the extension alone after the ellipsis.
+        EXPECT_EQ(fit_file_name_ellipsis(name, width(e + ".nds")), e + ".nds");
+        // Not even that: cut at the end as any text.
+        char end_cut[64];
+        fit_text_ellipsis_right(name.c_str(), end_cut, sizeof end_cut, width(e + ".nds") - 0.5f);
+        EXPECT_EQ(fit_file_name_ellipsis(name, width(e + ".nds") - 0.5f), end_cut);
+        EXPECT_EQ(fit_file_name_ellipsis(name, width("Ze" + e)), "Ze" + e);
+        EXPECT_EQ(fit_file_name_ellipsis(name, 0.0f), e);
+        // No extension (a name that starts with its only dot has none): cut at the end.
+        EXPECT_EQ(fit_file_name_ellipsis("README-for-the-game", width("READ" + e)), "READ" + e);
+        EXPECT_EQ(fit_file_name_ellipsis(".hidden-settings", width(".hid" + e)), ".hid" + e);
+        // Characters of several bytes before the cut stay whole.
+        const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.nds";
+        for (float w = width(e + ".nds"); w < width(wide); w += 1.0f) {
+            const std::string shown = fit_file_name_ellipsis(wide, w);
+            ASSERT_GE(shown.size(), 7u);
+            EXPECT_EQ(shown.substr(shown.size() - 7), e + ".nds") << w;
+            EXPECT_EQ(shown.substr(0, shown.size() - 7).size() % 3, 0u) << "a character was cut at width " << w;
+            EXPECT_LE(width(shown), w);
+        }
+    });
+}
+
+// Bytes that are not UTF-8 show as one U+FFFD each, the characters around them as they are.
+TEST(DisplayableText, OneReplacementPerBadByte) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string bytes, shown;
+    } cases[] = {
+        {"plain text", "Zelvane (USA).nds", "Zelvane (USA).nds"},
+        {"a Latin-1 byte before a space keeps the space", "caf\xE9 rom.nds", "caf" + r + " rom.nds"},
+        {"two bad bytes, two replacements", "a\xFF\xFE" "b", "a" + r + r + "b"},
+        {"a bad byte first and last", "\x80x\xC0", r + "x" + r},
+        {"a lead byte cut short by a space", "\xE6\x97 x", r + r + " x"},
+        {"a lead byte at the very end", "ab\xE6", "ab" + r},
+        {"a whole character at the very end", "ab\xE6\x97\xA5", "ab\xE6\x97\xA5"},
+        {"a four-byte character", "\xF0\x9F\x8E\xAE!", "\xF0\x9F\x8E\xAE!"},
+        {"an over-long form", "\xC0\xAF", r + r},
+        {"an over-long three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"the last code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"a lone continuation byte", "x\xBFy", "x" + r + "y"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(displayable_text(c.bytes), c.shown) << c.what;
 }
 
 TEST_F(ThemeGui, ActionButtonAndRowLabel) {

@@ -235,10 +235,11 @@ void draw_pad(const fs::path& out, const stbtt_fontinfo& font) {
 }
 
 void draw_brand(const fs::path& out, const stbtt_fontinfo& font) {
-    Canvas c(200, 56, kClear);
+    // Drawn 32 px high in the header, beside the title: lettering smaller than "DS" would
+    // not be legible there.
+    Canvas c(118, 56, kClear);
     draw_two_screens(c, 6, 6, 30, 44, kAccent, rgb(0x06262C));
     c.text(font, "DS", 40, 84, 28, rgb(0xECF0F4));
-    c.text(font, "LAUNCHER", 13, 155, 29, rgb(0x8E98A3));
     c.write_tga(out, 4);
 }
 
