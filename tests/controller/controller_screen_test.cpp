@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -531,6 +532,39 @@ TEST_F(ControllerScreen, FastForwardPresetsAndTheHostShortcuts) {
     m->ff_scale = 1;
     show(m.get());
     EXPECT_EQ(page.find("3x"), nullptr);
+}
+
+TEST_F(ControllerScreen, TheDeadzoneRowAndARefusedShortcut) {
+    auto m = model_on("snes");
+    show(m.get());
+    EXPECT_NE(page.find("##dz"), nullptr);   // the runtime's files keep it
+    m->settings_bindings = true;
+    show(m.get());
+    EXPECT_EQ(page.find("##dz"), nullptr);   // a settings-held host that does not keep it
+    m->deadzone_offered = true;
+    show(m.get());
+    EXPECT_NE(page.find("##dz"), nullptr);
+
+    static const char* const kNames[] = {"Stylus"};
+    m->shortcut_names = kNames;
+    m->shortcut_count = 1;
+    m->settings.shortcut_keys[0] = SDL_SCANCODE_TAB;
+    m->shortcut_refused = true;
+    m->refused_code = SDL_SCANCODE_G;
+    std::snprintf(m->shortcut_refusal, sizeof m->shortcut_refusal, "%s", "The game takes Tab.");
+    page.capture_text(true);
+    show(m.get());
+    EXPECT_TRUE(pages_test::in_order(page.text(), {"HOST SHORTCUTS", "G cannot be used for Stylus; it stays Tab.",
+                                                   "The game takes Tab."}))
+        << page.text();
+    m->refused_pad = true;
+    m->refused_code = 1000 + 3;   // a chord of the south and east buttons
+    m->settings.shortcut_pads[0] = 0;
+    show(m.get());
+    EXPECT_TRUE(page.drew_text("a + b cannot be used for Stylus; it stays (unbound).")) << page.text();
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    show(m.get());
+    EXPECT_FALSE(page.drew_text("cannot be used"));
 }
 
 TEST_F(ControllerScreen, ThePlayerPanelAndItsPakShareSixHundredAndSixteenPixels) {

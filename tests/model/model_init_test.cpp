@@ -307,6 +307,23 @@ TEST_F(ModelInitTest, ClampsAndRepairs) {
              EXPECT_EQ(m.settings.shortcut_pads[0], 5);
              EXPECT_EQ(m.settings.shortcut_keys[1], 0);  // beyond the count
          }},
+        {"shortcuts the host keeps show its codes, not the defaults",
+         [](auto& h) {
+             h.host_shortcuts = kShortcuts;
+             h.host_shortcut_count = 2;
+             h.shortcut_default_keys = kKeys;
+             h.shortcut_default_pads = kPads;
+             h.host_shortcut_binding = [](void*, int shortcut, int pad) { return shortcut == 0 ? (pad ? 0 : 26) : -1; };
+             h.store_host_shortcut_binding = [](void*, int, int, int, char*, int) { return 1; };
+         },
+         nullptr,
+         [](auto& m) {
+             EXPECT_EQ(m.settings.shortcut_keys[0], 26);
+             EXPECT_EQ(m.settings.shortcut_pads[0], 0);   // unbound, not the default
+             EXPECT_EQ(m.settings.shortcut_keys[1], kKeys[1]);
+         }},
+        {"a settings-held host that keeps the deadzone", [](auto& h) { h.settings_bindings = h.deadzone_choice = 1; },
+         nullptr, [](auto& m) { EXPECT_TRUE(model_deadzone_offered(&m)); }},
         {"fast-forward",
          [](auto& h) {
              h.fast_forward_min = -1;

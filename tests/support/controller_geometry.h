@@ -16,6 +16,6 @@ struct Point {
 constexpr Point kConfigure = {609, 374};     // the player panel's "Configure"
 constexpr Point kSourceCombo = {247, 207};   // "##csrc" of the controller screen
 constexpr Point kKeyboardItem = {247, 283};  // "Keyboard" in its open list
-constexpr Point kACell = {198, 413};         // A's key in the binding table
+constexpr Point kACell = {198, 371};         // A's key in the binding table
 
 }  // namespace controller_geometry
