@@ -25,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using controller_test::cell_id;
+using controller_test::section_window;
 using controller_test::connect;
 using controller_test::model_on;
 using controller_test::on_pad;
@@ -32,29 +34,6 @@ using controller_test::pad;
 using controller_test::sections_drawn;
 using testing_support::PageHarness;
 using Sections = std::vector<std::string>;
-
-// The child window of a section, by the last part of its name.
-ImGuiWindow* section_window(const char* section) {
-    const std::string part = "/" + std::string(section) + "_";
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = w->Name;
-        const size_t at = name.rfind('/');
-        if (at != std::string::npos && name.compare(at, part.size(), part) == 0 && name.size() == at + part.size() + 8)
-            return w;
-    }
-    return nullptr;
-}
-
-// The id of a binding cell's button: section "cfg_binds", the table, the button, then the
-// slot (when there are two) and the button's own id.
-ImGuiID cell_id(const char* table, int button, const char* leaf, int slot = -1) {
-    ImGuiWindow* w = section_window("cfg_binds");
-    if (!w) return 0;
-    ImGuiID id = ImHashStr(table, 0, w->ID);
-    id = ImHashData(&button, sizeof button, id);
-    if (slot >= 0) id = ImHashData(&slot, sizeof slot, id);
-    return ImHashStr(leaf, 0, id);
-}
 
 class ControllerScreen : public controller_test::ControllerTest {
 protected:
