@@ -74,6 +74,7 @@ TEST_F(DsSettings, DisplayAndAudioWithTheirRowsAndTheScriptsChoicesInModsIni) {
     const RecordedItem* renderer = page.find_unlabelled("##renderer");
     expect_centre(renderer, kRendererCombo, "Renderer");
     expect_centre(page.find("-"), kVolumeDown, "Volume -");
+    expect_centre(page.find("1x###cycle"), kSupersamplingButton, "Supersampling");
     page.click_at(ImVec2(float(kRendererCombo.x), float(kRendererCombo.y)));
     page.step();
     expect_centre(page.find("Software"), kSoftwareEntry, "Software");
