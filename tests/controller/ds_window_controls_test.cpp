@@ -146,7 +146,8 @@ public:
     }
     // A feature option's combo, then the entry with the label.
     bool pick_option(const char* package, const char* feature, const char* option, const char* label) {
-        return click_scoped({package, feature, option}, "##choice") && click_in_view(std::string(label) + "###choice_item");
+        return click_scoped({package, feature, option}, "##choice") &&
+               click_in_view(std::string(label) + "###choice_item");
     }
 
     std::string mods_ini_text() const { return testing_support::read_file(mods_ini_under(root_.path())); }
@@ -236,8 +237,8 @@ void keyboard_source(LauncherModSettings& s) { s.player_src = 1; }
 std::vector<Control> settings_and_controller_controls() {
     const int S = kViewSettings, C = kViewController;
     return {
-        {S, "Window scale", {}, {}, pick("##window_scale", "5x"), "window_scale=5", {{"--runtime-settings-path", kModsIni}},
-         "Window scale { 5x }"},
+        {S, "Window scale", {}, {}, pick("##window_scale", "5x"), "window_scale=5",
+         {{"--runtime-settings-path", kModsIni}}, "Window scale { 5x }"},
         {S, "Renderer", {}, {}, pick("##renderer", "Software"), "renderer_type=soft",
          {{"--runtime-settings-path", kModsIni}}, "Renderer { Software }"},
         {S, "Automatic quality", {}, {}, press_unlabelled("##automatic_quality"), "automatic_quality=false",
@@ -286,10 +287,12 @@ std::vector<Control> settings_and_controller_controls() {
          {{"--keyboard-bindings", "82,81,80,79,29,27,22,4,20,26,40,42"}}, "A [ Z ]"},
         {C, "Virtual Stylus key", {}, {}, bind_shortcut("##key", key_down(SDL_SCANCODE_F, SDLK_F)), "virtual-stylus=F",
          {{"--zvn-bind-virtual-stylus", "F"}}, "| Virtual Stylus | [ F ] |"},
-        {C, "Virtual Stylus key unbound", {}, {}, bind_shortcut("##key", key_down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)),
+        {C, "Virtual Stylus key unbound", {}, {},
+         bind_shortcut("##key", key_down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)),
          "virtual-stylus=None", {{"--zvn-bind-virtual-stylus", "None"}}, "| Virtual Stylus | [ (unbound) ] |"},
         {C, "Virtual Stylus pad button", {}, {}, bind_shortcut("##pad", pad_button(SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER)),
-         "pad-virtual-stylus=Pad RB", {{"--zvn-pad-bind-virtual-stylus", "Pad RB"}}, "| Virtual Stylus | [ Tab ] | [ r1 ] |"},
+         "pad-virtual-stylus=Pad RB", {{"--zvn-pad-bind-virtual-stylus", "Pad RB"}},
+         "| Virtual Stylus | [ Tab ] | [ r1 ] |"},
     };
 }
 
@@ -327,7 +330,8 @@ std::vector<Control> mods_controls() {
         {M, "Invert Y axis", {}, kesh, press("Invert Y axis###switch"), "mouse_invert_y=true",
          {{"--relative-mouse-invert-y", "on"}}, "[x] Invert Y axis"},
         {M, "Mouse aim on both windows", {}, kesh, press("Mouse aim on both windows###switch"),
-         "cross_window_mouse_capture=true", {{"--zvn-kesh-unified-window-focus", "on"}}, "[x] Mouse aim on both windows"},
+         "cross_window_mouse_capture=true", {{"--zvn-kesh-unified-window-focus", "on"}},
+         "[x] Mouse aim on both windows"},
         {M, "Virtual stylus sensitivity", {}, kesh, option(kKesh, kKeshId, "virtual-stylus-sensitivity", "0.50x"),
          "virtual_stylus_sensitivity=50", {{"--zvn-virtual-stylus-sensitivity", "50"}},
          "Virtual stylus sensitivity { 0.50x }"},
@@ -344,10 +348,12 @@ std::vector<Control> mods_controls() {
     // Every keyboard and gamepad action of Kesh Controls: a choice no action starts with.
     for (const ControlAction& action : kControlActions) {
         rows.push_back({M, std::string("key ") + action.id, {}, kesh, option(kKesh, kKeshId, action.id, "Right Shift"),
-                        std::string(action.id) + "=Right Shift", {{std::string("--zvn-bind-") + action.id, "Right Shift"}},
+                        std::string(action.id) + "=Right Shift",
+                        {{std::string("--zvn-bind-") + action.id, "Right Shift"}},
                         std::string(action.label) + " { Right Shift }"});
         rows.push_back({M, std::string("pad ") + action.id, {}, kesh,
-                        option(kKesh, kKeshId, action.pad_id, "Back / Select"), std::string(action.pad_id) + "=Pad Back",
+                        option(kKesh, kKeshId, action.pad_id, "Back / Select"),
+                        std::string(action.pad_id) + "=Pad Back",
                         {{std::string("--zvn-pad-bind-") + action.id, "Pad Back"}},
                         std::string(action.label) + " { Back / Select }"});
     }
@@ -416,7 +422,8 @@ TEST_F(DsWindowControls, AnInputTheGameCannotTakeIsRefusedAtCaptureAndTheOldBind
     stick.gaxis.which = 1;
     stick.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
     stick.gaxis.value = 30000;
-    for (const Refused& r : {Refused{"##key", key_down(SDL_SCANCODE_G, SDLK_G), "G cannot be used for Virtual Stylus; it stays Tab."},
+    for (const Refused& r : {Refused{"##key", key_down(SDL_SCANCODE_G, SDLK_G),
+                                     "G cannot be used for Virtual Stylus; it stays Tab."},
                              Refused{"##pad", stick, "leftx+ cannot be used for Virtual Stylus; it stays (unbound)."},
                              Refused{"##pad", pad_button(SDL_GAMEPAD_BUTTON_GUIDE),
                                      "guide cannot be used for Virtual Stylus; it stays (unbound)."}}) {
