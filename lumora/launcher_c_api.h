@@ -379,6 +379,19 @@ typedef struct MeridoLauncherCHostConfig {
     int locked_content_flag;
     int display_rows_variant;
     int automatic_quality_choice;
+    /* With bindings held in the settings block: offers the controller screen's Deadzone row,
+     * for a host that keeps player_deadzone. Bindings kept in the runtime's files always
+     * have the row. */
+    int deadzone_choice;
+    /* Host shortcuts whose bindings the host keeps itself, in the codes of the settings
+     * block's shortcut_keys (pad 0) and shortcut_pads (pad 1); 0 is unbound. Null: the
+     * settings block holds them.
+     * host_shortcut_binding: the binding of shortcut i, or -1 when the host does not keep that one.
+     * store_host_shortcut_binding: stores a captured code and returns 1; 0 refuses it (the
+     * binding stays) with what the shortcut takes in reason. */
+    int (*host_shortcut_binding)(void* user, int shortcut, int pad);
+    int (*store_host_shortcut_binding)(void* user, int shortcut, int pad, int code, char* reason,
+                                       int reason_size);
 } MeridoLauncherCHostConfig;
 
 /* ---- 3. Mod host table ------------------------------------------------------------ */
@@ -800,13 +813,14 @@ MERIDO_LAUNCHER_C_LAYOUT(offsetof(LauncherUserSettings, netplay_match) == 7112);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(LauncherUserSettings, key_bindings) == 7752);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(LauncherUserSettings, player_name) == 9364);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(LauncherUserSettings, automatic_quality) == 11184);
-MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCHostConfig) == 1208);
+MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCHostConfig) == 1224);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, accepted_sha1) == 40);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, console_name) == 96);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, bios_status) == 432);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, mod_host) == 488);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, default_settings) == 712);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, automatic_quality_choice) == 1200);
+MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCHostConfig, host_shortcut_binding) == 1208);
 MERIDO_LAUNCHER_C_LAYOUT(sizeof(MeridoLauncherCModHost) == 272);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCModHost, commit) == 96);
 MERIDO_LAUNCHER_C_LAYOUT(offsetof(MeridoLauncherCModHost, restrict_flagged) == 240);

@@ -3,12 +3,14 @@
 //   1. Tables     features, choice lists
 //   2. Options    what each option of a feature shows, built from the settings
 //   3. Slots      the feature functions the launcher calls
-//   4. Table      filling the shell's mod host table
+//   4. Shortcut   the host shortcut kept as a Kesh Controls binding
+//   5. Table      filling the shell's mod host table
 #include "shell/enhancements.h"
 
 #include "lumora/model/file_helpers.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -137,6 +139,14 @@ const Choice kPadChoices[] = {
 };
 static_assert(sizeof kKeyChoices / sizeof kKeyChoices[0] == 29);
 static_assert(sizeof kPadChoices / sizeof kPadChoices[0] == 17);
+
+// The launcher's code of each choice, in the order above: SDL scancodes, 512 + the SDL
+// mouse button; an SDL gamepad button + 1, 100 + 2 x axis + 1 for a trigger pulled.
+constexpr int kKeyCodes[] = {0,  26, 4,  22, 7,  20, 8,   9,   6,   25,  30,  31,  32,  33, 34,
+                             35, 43, 44, 224, 228, 225, 229, 513, 515, 514, 516, 517, 40, 42};
+constexpr int kPadCodes[] = {0, 1, 2, 3, 4, 10, 11, 109, 111, 8, 9, 12, 13, 14, 15, 7, 5};
+static_assert(sizeof kKeyCodes / sizeof kKeyCodes[0] == sizeof kKeyChoices / sizeof kKeyChoices[0]);
+static_assert(sizeof kPadCodes / sizeof kPadCodes[0] == sizeof kPadChoices / sizeof kPadChoices[0]);
 
 Choice widescreen_choice(int index) { return {kWidescreenModes[index].id, kWidescreenModes[index].label}; }
 
@@ -438,7 +448,58 @@ int set_builtin_feature_option(void* user, const char* package_id, const char* f
     return store_option(s, feature, index, option, value) ? 1 : 0;
 }
 
-// ---- 4. Table ----------------------------------------------------------------------
+// ---- 4. Host shortcut --------------------------------------------------------------
+
+namespace {
+
+// The launcher's one host shortcut, "Virtual Stylus", is this action's binding pair.
+int virtual_stylus_action() {
+    for (int a = 0; a < kControlActionCount; ++a)
+        if (std::strcmp(kControlActions[a].id, "virtual-stylus") == 0) return a;
+    return -1;
+}
+
+std::string* shortcut_text(void* user, int shortcut, int pad) {
+    const int a = virtual_stylus_action();
+    if (!user || shortcut != 0 || a < 0) return nullptr;
+    S& s = *static_cast<S*>(user);
+    return pad ? &s.action_pads[a] : &s.action_keys[a];
+}
+
+}  // namespace
+
+int get_host_shortcut_binding(void* user, int shortcut, int pad) {
+    const std::string* text = shortcut_text(user, shortcut, pad);
+    if (!text) return -1;
+    const Choice* choices = pad ? kPadChoices : kKeyChoices;
+    const int* codes = pad ? kPadCodes : kKeyCodes;
+    const int count = pad ? int(std::size(kPadCodes)) : int(std::size(kKeyCodes));
+    for (int i = 0; i < count; ++i)
+        if (*text == choices[i].value) return codes[i];
+    return 0;   // a text the game does not know binds nothing
+}
+
+int store_host_shortcut_binding(void* user, int shortcut, int pad, int code, char* reason, int reason_size) {
+    std::string* text = shortcut_text(user, shortcut, pad);
+    if (!text) return 0;
+    const Choice* choices = pad ? kPadChoices : kKeyChoices;
+    const int* codes = pad ? kPadCodes : kKeyCodes;
+    const int count = pad ? int(std::size(kPadCodes)) : int(std::size(kKeyCodes));
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] != code) continue;
+        *text = choices[i].value;
+        return 1;
+    }
+    if (reason && reason_size > 0)
+        copy_text_bounded(reason, size_t(reason_size),
+                          pad ? "The game takes one of A, B, X, Y, a bumper, a trigger, a stick click, the d-pad, "
+                                "Start or Back."
+                              : "The game takes W, A, S, D, Q, E, F, C, V, 1 to 6, Tab, Space, Ctrl, Shift, Return "
+                                "or a mouse button (Mods view, Kesh Controls).");
+    return 0;
+}
+
+// ---- 5. Table ----------------------------------------------------------------------
 
 void fill_mod_host_table(MeridoLauncherCModHost* table, LauncherModSettings* settings) {
     if (!table) return;

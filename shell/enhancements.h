@@ -17,6 +17,14 @@ int set_builtin_feature_enabled(void* user, const char* package_id, const char* 
 int set_builtin_feature_option(void* user, const char* package_id, const char* feature_id,
                                const char* option_id, const char* value);
 
+// The host configuration's shortcut slots: the launcher's one host shortcut, "Virtual
+// Stylus" (index 0), is the virtual-stylus action, its key (pad 0) and gamepad (pad 1)
+// binding texts read and stored as the launcher's codes. A code outside the texts the
+// action takes is refused with what it takes in reason; a stored text the game does not
+// know reads as 0 (unbound). Other indices: -1 and 0.
+int get_host_shortcut_binding(void* user, int shortcut, int pad);
+int store_host_shortcut_binding(void* user, int shortcut, int pad, int code, char* reason, int reason_size);
+
 // Zero-fills the table and sets the shell's slots: commit, last error, the five features
 // and the package dialog texts. Everything else stays null.
 void fill_mod_host_table(MeridoLauncherCModHost* table, LauncherModSettings* settings);

@@ -3,6 +3,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "shell/bios_check.h"
+#include "shell/enhancements.h"
 #include "zelvane/build_settings.h"
 
 #include <cstring>
@@ -12,7 +13,8 @@ namespace {
 const char* const kAcceptedSha1[] = {ZELVANE_ROM_SHA1};
 const char* const kRendererNames[] = {"Auto", "OpenGL", "Software"};  // renderer kinds 0, 1, 2
 const char* const kScreenLayouts[] = {"Stacked window", "Separate windows"};
-const char* const kHostShortcuts[] = {"Virtual Stylus", "Virtual Stylus Tap"};
+// The game takes one shortcut binding pair: the virtual-stylus action of mods.ini.
+const char* const kHostShortcuts[] = {"Virtual Stylus"};
 const int kShortcutDefaultKeys[8] = {43};      // Tab
 const int kShortcutDefaultPads[8] = {109, 1};
 
@@ -41,7 +43,10 @@ void fill_ds_host_config(MeridoLauncherCHostConfig* config, LauncherModSettings*
     config->host_shortcut_count = count_of(kHostShortcuts);
     config->shortcut_default_keys = kShortcutDefaultKeys;
     config->shortcut_default_pads = kShortcutDefaultPads;
-    config->virtual_stylus_choice = 1;
+    // mods.ini keeps the shortcut; it has no place for a stylus switch or a stick
+    // deadzone, so virtual_stylus_choice and deadzone_choice stay 0.
+    config->host_shortcut_binding = get_host_shortcut_binding;
+    config->store_host_shortcut_binding = store_host_shortcut_binding;
     config->console_name = "NINTENDO DS";
     config->console_id = "nds";
     config->settings_bindings = 1;

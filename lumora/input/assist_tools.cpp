@@ -34,6 +34,7 @@ namespace {
 // ---- 2. Shortcut block -----------------------------------------------------------------
 
 void draw_shortcut_block(LauncherModel* m, const LauncherTheme& theme) {
+    model_refresh_host_shortcuts(m);
     ImGui::TextColored(theme_colour(theme, 10), "%s", translate_text(m->assist_mode ? "ASSIST CONTROLS" : "HOST SHORTCUTS"));
     muted_text(theme, m->assist_mode ? "Global controls; they only operate while Assist Tools is enabled."
                                      : "Press a controller button or chord.");
@@ -48,6 +49,7 @@ void draw_shortcut_block(LauncherModel* m, const LauncherTheme& theme) {
         ImGui::EndTable();
     }
     draw_shortcut_table_note(m, theme, pad_column);
+    draw_shortcut_refusal(m, theme);
     if (ImGui::Button(translate_text(m->assist_mode ? "Reset Assist Controls" : "Reset Host Shortcuts")))
         model_reset_shortcuts(m);
     if (m->capture_active && m->shortcut_capture) listening_line(theme);

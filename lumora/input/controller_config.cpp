@@ -238,6 +238,7 @@ void draw_source_section(LauncherModel* m, const LauncherTheme& theme, int p) {
     text_combo("csrc", translate_text(model_player_input_label(m, p)), [&] { draw_input_source_combo(m, p); });
     if (profile_is(m, "snes") || profile_is(m, "n64")) draw_pad_profile_buttons(m, theme, p, profile_is(m, "snes"));
     else if (profile_is(m, "psx")) draw_psx_profile_buttons(m, p);
+    if (!model_deadzone_offered(m)) return;
     setting_row_label("Deadzone", theme);
     ImGui::SetNextItemWidth(240.0f);
     int deadzone = m->settings.player_deadzone[p];
@@ -429,6 +430,7 @@ void draw_fast_forward(LauncherModel* m) {
 }
 
 void draw_shortcut_section(LauncherModel* m, const LauncherTheme& theme) {
+    model_refresh_host_shortcuts(m);   // the Mods view may have changed what the host keeps
     ImGui::TextColored(theme_colour(theme, 10), "%s", translate_text(m->assist_mode ? "ASSIST SHORTCUTS" : "HOST SHORTCUTS"));
     ImGui::SameLine();
     muted_text(theme, m->assist_mode ? "(global; requires Assist Tools)" : "(keyboard and controller)");
@@ -445,6 +447,7 @@ void draw_shortcut_section(LauncherModel* m, const LauncherTheme& theme) {
         ImGui::EndTable();
     }
     draw_shortcut_table_note(m, theme, pad_column);
+    draw_shortcut_refusal(m, theme);
     if (m->capture_active && m->shortcut_capture) listening_line(theme);
 }
 

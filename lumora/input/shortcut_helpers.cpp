@@ -88,3 +88,32 @@ void draw_shortcut_table_note(const LauncherModel* model, const LauncherTheme& t
         muted_text(theme, "Controller shortcuts hidden: Player 1's gamepad is not connected.");
     else muted_text(theme, "Controller shortcuts hidden: set Player 1's input source to a gamepad.");
 }
+
+void shortcut_refusal_text(const LauncherModel* model, char* out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (!model || !model->shortcut_refused || model->refused_shortcut < 0 ||
+        model->refused_shortcut >= model->shortcut_count || model->refused_shortcut >= 8 || !model->shortcut_names)
+        return;
+    const int i = model->refused_shortcut;
+    char pressed[kShortcutPadTextSize], kept[kShortcutPadTextSize];
+    if (model->refused_pad) {
+        psx_binding_display_name(model, model->refused_code, pressed);
+        psx_binding_display_name(model, model->settings.shortcut_pads[i], kept);
+    } else {
+        key_binding_label(model->refused_code, pressed);
+        key_binding_label(model->settings.shortcut_keys[i], kept);
+    }
+    const char* name = model->shortcut_names[i] ? model->shortcut_names[i] : "";
+    std::snprintf(out, size, translate_text("%s cannot be used for %s; it stays %s."), pressed, name, kept);
+}
+
+void draw_shortcut_refusal(const LauncherModel* model, const LauncherTheme& theme) {
+    char line[384];
+    shortcut_refusal_text(model, line, sizeof line);
+    if (!line[0]) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, theme_colour(theme, 14));
+    ImGui::TextWrapped("%s", line);
+    if (model->shortcut_refusal[0]) ImGui::TextWrapped("%s", model->shortcut_refusal);
+    ImGui::PopStyleColor();
+}

@@ -2,6 +2,7 @@
 // whether a "Controller" column is shown, the text of a shortcut's pad binding, the
 // PlayStation hint under the table, a table row and the note under the table.
 #pragma once
+#include <cstddef>
 
 struct LauncherModel;
 struct LauncherTheme;
@@ -29,3 +30,9 @@ void draw_shortcut_row(LauncherModel* model, const LauncherTheme& theme, int ind
                        const ShortcutButtons& buttons);
 // Under the table: the chord hint with the Controller column, else why it is hidden.
 void draw_shortcut_table_note(const LauncherModel* model, const LauncherTheme& theme, bool pad_column);
+// After a capture the host refused: what was pressed, that the binding stays, and what the
+// shortcut takes, in the warning colour.
+void draw_shortcut_refusal(const LauncherModel* model, const LauncherTheme& theme);
+// The refusal's first line, e.g. "G cannot be used for Virtual Stylus; it stays Tab."; ""
+// when nothing was refused.
+void shortcut_refusal_text(const LauncherModel* model, char* out, size_t size);

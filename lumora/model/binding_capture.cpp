@@ -17,6 +17,7 @@
 #include "lumora/model/model_players.h"
 
 #include <cstring>
+#include <initializer_list>
 
 using model_cycles::clamp_value;
 
@@ -82,6 +83,7 @@ void model_begin_pad_capture(LauncherModel* model, int button) {
 
 void model_begin_shortcut_capture(LauncherModel* model, int index, int pad) {
     if (!model || !valid_shortcut(model, index)) return;
+    model->shortcut_refused = false;
     model->capture_active = true;
     model->shortcut_capture = true;
     model->capture_pad = pad != 0;
@@ -132,11 +134,41 @@ void model_advance_map_all(LauncherModel* model) {
 
 namespace {
 
+int32_t& shortcut_code(LauncherModel* m, int index, bool pad) {
+    return (pad ? m->settings.shortcut_pads : m->settings.shortcut_keys)[index];
+}
+
+// The host's binding of shortcut i, or -1 when the host does not keep it.
+int host_binding(const LauncherModel* m, int index, bool pad) {
+    return m->host_shortcut_binding && m->store_host_shortcut_binding
+               ? m->host_shortcut_binding(m->user, index, pad ? 1 : 0)
+               : -1;
+}
+
+void store_shortcut_code(LauncherModel* m, int index, int code, bool pad) {
+    if (host_binding(m, index, pad) < 0) {
+        shortcut_code(m, index, pad) = code;
+        return;
+    }
+    char reason[sizeof m->shortcut_refusal] = "";
+    if (m->store_host_shortcut_binding(m->user, index, pad ? 1 : 0, code, reason, int(sizeof reason))) {
+        m->shortcut_refused = false;
+        const int kept = host_binding(m, index, pad);
+        shortcut_code(m, index, pad) = kept >= 0 ? kept : code;
+        return;
+    }
+    m->shortcut_refused = true;
+    m->refused_shortcut = index;
+    m->refused_pad = pad;
+    m->refused_code = code;
+    reason[sizeof reason - 1] = '\0';
+    std::memcpy(m->shortcut_refusal, reason, sizeof reason);
+}
+
 void store_captured_code(LauncherModel* m, int code, bool pad) {
     if (!m->capture_active || m->capture_pad != pad) return;
     if (m->shortcut_capture) {
-        if (valid_shortcut(m, m->capture_button))
-            (pad ? m->settings.shortcut_pads : m->settings.shortcut_keys)[m->capture_button] = code;
+        if (valid_shortcut(m, m->capture_button)) store_shortcut_code(m, m->capture_button, code, pad);
         return;
     }
     int p = controller_player(m);
@@ -153,6 +185,16 @@ void model_store_captured_key(LauncherModel* model, int code) {
 
 void model_store_captured_button(LauncherModel* model, int code) {
     if (model) store_captured_code(model, code, true);
+}
+
+void model_refresh_host_shortcuts(LauncherModel* model) {
+    if (!model) return;
+    for (int i = 0; i < model->shortcut_count && i < 8; ++i) {
+        for (bool pad : {false, true}) {
+            const int code = host_binding(model, i, pad);
+            if (code >= 0) shortcut_code(model, i, pad) = code;
+        }
+    }
 }
 
 int captured_button_code(const LauncherModel* model, int shortcut_index, int pad_button) {
@@ -204,6 +246,11 @@ void model_reset_shortcuts(LauncherModel* model) {
     if (!model) return;
     std::memcpy(model->settings.shortcut_keys, model->default_shortcut_keys, sizeof model->settings.shortcut_keys);
     std::memcpy(model->settings.shortcut_pads, model->default_shortcut_pads, sizeof model->settings.shortcut_pads);
+    // What the host keeps is reset there, or the next refresh would bring the old codes back.
+    for (int i = 0; i < model->shortcut_count && i < 8; ++i)
+        for (bool pad : {false, true})
+            if (host_binding(model, i, pad) >= 0) store_shortcut_code(model, i, shortcut_code(model, i, pad), pad);
+    model_refresh_host_shortcuts(model);
 }
 
 // ---- 6. Light-gun toggles ----------------------------------------------------------

@@ -19,8 +19,13 @@ void model_begin_shortcut_capture(LauncherModel* model, int index, int pad);
 void model_end_capture(LauncherModel* model);
 
 // ---- Storing captured codes in the settings block (the capture is not ended)
+// A shortcut the host keeps itself goes to the host, which may refuse the code: the binding
+// then stays, and the model records the refusal (shortcut_refused and what follows it).
 void model_store_captured_key(LauncherModel* model, int code);
 void model_store_captured_button(LauncherModel* model, int code);
+// Copies the bindings of the shortcuts the host keeps into the settings block's shortcut
+// codes, so that they show what the host holds now.
+void model_refresh_host_shortcuts(LauncherModel* model);
 // The pad code of a captured gamepad button: 1000 + (1 << button) for the host's assist
 // shortcut (buttons 0-30), else button + 1 (buttons 0-31); 0 for any other button.
 int captured_button_code(const LauncherModel* model, int shortcut_index, int pad_button);

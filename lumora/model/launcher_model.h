@@ -231,6 +231,11 @@ struct LauncherModel {
     int32_t ff_scale;                   // 1-1000
     int32_t default_shortcut_keys[8];
     int32_t default_shortcut_pads[8];
+    bool deadzone_offered;              // a settings-held host keeps the deadzone
+    // Set when the host keeps the shortcut bindings itself (they are mirrored into the
+    // settings block's shortcut codes).
+    int (*host_shortcut_binding)(void* user, int shortcut, int pad);
+    int (*store_host_shortcut_binding)(void* user, int shortcut, int pad, int code, char* reason, int reason_size);
 
     // ---- 11. Players and content rules
     int32_t players;                    // 1-8, at most the profile's limit
@@ -446,6 +451,13 @@ struct LauncherModel {
     bool hotkey_capture;
     int32_t hotkey_action;              // 0-17
     bool capture_cancelled;             // Escape ended a console-button capture (Auto Map stops)
+    // The last shortcut capture the host refused (until the next shortcut capture starts or
+    // is stored): the shortcut, the kind and code pressed, and what the shortcut takes.
+    bool shortcut_refused;
+    int32_t refused_shortcut;
+    bool refused_pad;
+    int32_t refused_code;
+    char shortcut_refusal[192];
     char key_label[kMaxPlayers][kMaxBindingButtons][32];
     char alt_key_label[kMaxPlayers][kMaxBindingButtons][32];
     char pad_label[kMaxPlayers][kMaxBindingButtons][32];

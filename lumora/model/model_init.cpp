@@ -9,6 +9,7 @@
 //   8. labels and write-back
 #include "lumora/model/model_init.h"
 
+#include "lumora/model/binding_capture.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/content_identification.h"
@@ -184,6 +185,9 @@ void copy_lists_and_flags(LauncherModel* m, const MeridoLauncherCHostConfig& h) 
     m->assist_note = h.assist_description;
     m->virtual_stylus_offered = h.virtual_stylus_choice;
     m->settings_bindings = h.settings_bindings;
+    m->deadzone_offered = h.deadzone_choice;
+    m->host_shortcut_binding = h.host_shortcut_binding;
+    m->store_host_shortcut_binding = h.store_host_shortcut_binding;
     m->shortcut_names = h.host_shortcuts;
     m->shortcut_count = clamp_value(list_count(h.host_shortcuts, h.host_shortcut_count), 0, kMaxShortcuts);
     m->assist_shortcut_index =
@@ -291,6 +295,7 @@ void repair_settings(LauncherModel* m, const MeridoLauncherCHostConfig& h) {
         if (s.shortcut_keys[i] == 0) s.shortcut_keys[i] = m->default_shortcut_keys[i];
         if (s.shortcut_pads[i] == 0) s.shortcut_pads[i] = m->default_shortcut_pads[i];
     }
+    model_refresh_host_shortcuts(m);
 
     if (m->scaling_filter_offered) {
         s.linear_filter = flag(s.linear_filter);

@@ -160,6 +160,10 @@ int model_binding_button_count(const LauncherModel* model, int player) {
     return clamp_value(count, 0, kMaxBindingButtons);
 }
 
+bool model_deadzone_offered(const LauncherModel* model) {
+    return model && (!model->settings_bindings || model->deadzone_offered);
+}
+
 void model_set_player_deadzone(LauncherModel* model, int player, int deadzone) {
     if (model) model->settings.player_deadzone[player_index(player)] = clamp_value(deadzone, 0, 100);
 }

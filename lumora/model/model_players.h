@@ -40,6 +40,9 @@ void model_use_keyboard_input(LauncherModel* model, int with_mouse);
 const char* model_player_input_label(const LauncherModel* model, int player);
 void model_set_controller_type(LauncherModel* model, int player, int type);
 int model_binding_button_count(const LauncherModel* model, int player);
+// The controller screen's Deadzone row: bindings kept in the runtime's files keep the
+// deadzone there; a host that holds them in the settings block must keep it too.
+bool model_deadzone_offered(const LauncherModel* model);
 void model_set_player_deadzone(LauncherModel* model, int player, int deadzone);
 void model_adjust_player_deadzone(LauncherModel* model, int player, int step);
 // Players 1 and 2 share one deadzone in steps of 5 up to 50.

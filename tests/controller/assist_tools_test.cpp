@@ -217,7 +217,8 @@ TEST_F(AssistTools, TheDsShellsModelInTheView) {
     page.draw_launcher(m);
     page.step(2);
     EXPECT_TRUE(pages_test::in_order(page.text(), {"ASSIST TOOLS / CHEATS", "Enable Assist Tools / Cheats", kBuiltInNote,
-                                                   "HOST SHORTCUTS", "Virtual Stylus", "Tab", "Virtual Stylus Tap"}));
+                                                   "HOST SHORTCUTS", "Virtual Stylus", "Tab"}));
+    EXPECT_FALSE(page.drew_text("Virtual Stylus Tap"));
     EXPECT_EQ(m->settings.shortcut_keys[0], SDL_SCANCODE_TAB);
     EXPECT_EQ(slider(), nullptr);
     EXPECT_FALSE(page.drew_text("FAST-FORWARD SPEED"));

@@ -51,6 +51,9 @@ TEST_F(ControllerGeometry, TheControlsTheControllerScriptClicks) {
     page.click_at(ImVec2(float(kKeyboardItem.x), float(kKeyboardItem.y)));
     page.step(3);
     ASSERT_EQ(m->settings.player_input_source[0], 1);
+    // The Virtual Stylus shortcut: Tab, and no pad button until one is bound.
+    centre_of(page.find("Tab"), "Tab", kStylusKeyCell);
+    centre_of(page.find("(unbound)"), "(unbound)", kStylusPadCell);
     // A's key, "Z" until it is rebound.
     centre_of(page.find("Z"), "Z", kACell);
     page.click_at(ImVec2(float(kACell.x), float(kACell.y)));

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using controller_test::cell_id;
+using controller_test::section_window;
 using controller_test::connect;
 using controller_test::model_on;
 using controller_test::on_pad;
@@ -32,29 +35,6 @@ using controller_test::pad;
 using controller_test::sections_drawn;
 using testing_support::PageHarness;
 using Sections = std::vector<std::string>;
-
-// The child window of a section, by the last part of its name.
-ImGuiWindow* section_window(const char* section) {
-    const std::string part = "/" + std::string(section) + "_";
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-        const std::string name = w->Name;
-        const size_t at = name.rfind('/');
-        if (at != std::string::npos && name.compare(at, part.size(), part) == 0 && name.size() == at + part.size() + 8)
-            return w;
-    }
-    return nullptr;
-}
-
-// The id of a binding cell's button: section "cfg_binds", the table, the button, then the
-// slot (when there are two) and the button's own id.
-ImGuiID cell_id(const char* table, int button, const char* leaf, int slot = -1) {
-    ImGuiWindow* w = section_window("cfg_binds");
-    if (!w) return 0;
-    ImGuiID id = ImHashStr(table, 0, w->ID);
-    id = ImHashData(&button, sizeof button, id);
-    if (slot >= 0) id = ImHashData(&slot, sizeof slot, id);
-    return ImHashStr(leaf, 0, id);
-}
 
 class ControllerScreen : public controller_test::ControllerTest {
 protected:
@@ -569,6 +549,39 @@ TEST_F(ControllerScreen, ThePadStatusWithAndWithoutAPad) {
     m->settings.player_input_source[0] = 0;
     page.step(2);
     EXPECT_TRUE(page.drew_text("not assigned"));
+}
+
+TEST_F(ControllerScreen, TheDeadzoneRowAndARefusedShortcut) {
+    auto m = model_on("snes");
+    show(m.get());
+    EXPECT_NE(page.find("##dz"), nullptr);   // the runtime's files keep it
+    m->settings_bindings = true;
+    show(m.get());
+    EXPECT_EQ(page.find("##dz"), nullptr);   // a settings-held host that does not keep it
+    m->deadzone_offered = true;
+    show(m.get());
+    EXPECT_NE(page.find("##dz"), nullptr);
+
+    static const char* const kNames[] = {"Stylus"};
+    m->shortcut_names = kNames;
+    m->shortcut_count = 1;
+    m->settings.shortcut_keys[0] = SDL_SCANCODE_TAB;
+    m->shortcut_refused = true;
+    m->refused_code = SDL_SCANCODE_G;
+    std::snprintf(m->shortcut_refusal, sizeof m->shortcut_refusal, "%s", "The game takes Tab.");
+    page.capture_text(true);
+    show(m.get());
+    EXPECT_TRUE(pages_test::in_order(page.text(), {"HOST SHORTCUTS", "G cannot be used for Stylus; it stays Tab.",
+                                                   "The game takes Tab."}))
+        << page.text();
+    m->refused_pad = true;
+    m->refused_code = 1000 + 3;   // a chord of the south and east buttons
+    m->settings.shortcut_pads[0] = 0;
+    show(m.get());
+    EXPECT_TRUE(page.drew_text("a + b cannot be used for Stylus; it stays (unbound).")) << page.text();
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    show(m.get());
+    EXPECT_FALSE(page.drew_text("cannot be used"));
 }
 
 TEST_F(ControllerScreen, ThePlayerPanelAndItsPakShareSixHundredAndSixteenPixels) {

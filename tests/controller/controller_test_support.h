@@ -11,6 +11,8 @@
 #include "model/model_test_support.h"
 #include "support/page_harness.h"
 
+#include "imgui_internal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +85,29 @@ inline std::vector<std::string> sections_drawn(const testing_support::PageHarnes
         }
     }
     return found;
+}
+
+// The child window of a section, by the last part of its name.
+inline ImGuiWindow* section_window(const char* section) {
+    const std::string part = "/" + std::string(section) + "_";
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        const std::string name = w->Name;
+        const size_t at = name.rfind('/');
+        if (at != std::string::npos && name.compare(at, part.size(), part) == 0 && name.size() == at + part.size() + 8)
+            return w;
+    }
+    return nullptr;
+}
+
+// The id of a binding cell's button: section "cfg_binds", the table, the button, then the
+// slot (when there are two) and the button's own id.
+inline ImGuiID cell_id(const char* table, int button, const char* leaf, int slot = -1) {
+    ImGuiWindow* w = section_window("cfg_binds");
+    if (!w) return 0;
+    ImGuiID id = ImHashStr(table, 0, w->ID);
+    id = ImHashData(&button, sizeof button, id);
+    if (slot >= 0) id = ImHashData(&slot, sizeof slot, id);
+    return ImHashStr(leaf, 0, id);
 }
 
 // Each test starts in a working folder of its own, with nothing connected, every pad at

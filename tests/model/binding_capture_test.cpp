@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +126,113 @@ TEST(BindingCapture, StoringCapturedCodes) {
     EXPECT_FALSE(ds->capture_active);
     model_store_captured_key(nullptr, 1);
     model_store_captured_button(nullptr, 1);
+}
+
+namespace {
+
+// A host that keeps shortcut 0 itself and takes only even codes; shortcut 1 stays in the
+// settings block.
+struct KeptShortcut {
+    int key = 43, pad = 0;
+    std::vector<int> stored;   // every code offered, accepted or not
+};
+
+int kept_binding(void* user, int shortcut, int pad) {
+    const auto* host = static_cast<const KeptShortcut*>(user);
+    if (shortcut != 0) return -1;
+    return pad ? host->pad : host->key;
+}
+
+int store_kept_binding(void* user, int shortcut, int pad, int code, char* reason, int size) {
+    auto* host = static_cast<KeptShortcut*>(user);
+    host->stored.push_back(code);
+    if (shortcut != 0) return 0;
+    if (code % 2) {
+        std::snprintf(reason, size_t(size), "%s", "Even codes only.");
+        return 0;
+    }
+    (pad ? host->pad : host->key) = code;
+    return 1;
+}
+
+std::unique_ptr<LauncherModel> kept_model(KeptShortcut& host) {
+    auto m = settings_model("nds");
+    m->user = &host;
+    m->host_shortcut_binding = kept_binding;
+    m->store_host_shortcut_binding = store_kept_binding;
+    return m;
+}
+
+}  // namespace
+
+TEST(BindingCapture, AShortcutTheHostKeepsShowsAndStoresThere) {
+    KeptShortcut host;
+    auto m = kept_model(host);
+    m->settings.shortcut_keys[0] = 99;
+    m->settings.shortcut_pads[0] = 99;
+    m->settings.shortcut_keys[1] = 58;
+    model_refresh_host_shortcuts(m.get());
+    EXPECT_EQ(m->settings.shortcut_keys[0], 43);
+    EXPECT_EQ(m->settings.shortcut_pads[0], 0);
+    EXPECT_EQ(m->settings.shortcut_keys[1], 58);   // not the host's
+
+    // Accepted: the host holds it and the block shows it.
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    model_store_captured_key(m.get(), 26);
+    EXPECT_EQ(host.key, 26);
+    EXPECT_EQ(m->settings.shortcut_keys[0], 26);
+    EXPECT_FALSE(m->shortcut_refused);
+    model_begin_shortcut_capture(m.get(), 0, 1);
+    model_store_captured_button(m.get(), 0);   // Backspace clears
+    EXPECT_EQ(host.pad, 0);
+
+    // Refused: both keep the old binding; the model says what and why until the next capture.
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    model_store_captured_key(m.get(), 9);
+    EXPECT_EQ(host.key, 26);
+    EXPECT_EQ(m->settings.shortcut_keys[0], 26);
+    ASSERT_TRUE(m->shortcut_refused);
+    EXPECT_EQ(m->refused_shortcut, 0);
+    EXPECT_FALSE(m->refused_pad);
+    EXPECT_EQ(m->refused_code, 9);
+    EXPECT_STREQ(m->shortcut_refusal, "Even codes only.");
+    model_begin_shortcut_capture(m.get(), 0, 1);
+    EXPECT_FALSE(m->shortcut_refused);
+    model_store_captured_button(m.get(), 111);
+    EXPECT_TRUE(m->shortcut_refused && m->refused_pad);
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    model_store_captured_key(m.get(), 4);
+    EXPECT_FALSE(m->shortcut_refused);
+
+    // A shortcut the host does not keep goes to the block, without asking the host.
+    const size_t asked = host.stored.size();
+    model_begin_shortcut_capture(m.get(), 1, 0);
+    model_store_captured_key(m.get(), 7);
+    EXPECT_EQ(m->settings.shortcut_keys[1], 7);
+    EXPECT_EQ(host.stored.size(), asked);
+
+    // A change made elsewhere (the Mods view) shows at the next refresh.
+    host.key = 40;
+    model_refresh_host_shortcuts(m.get());
+    EXPECT_EQ(m->settings.shortcut_keys[0], 40);
+
+    // Resetting the shortcuts resets what the host keeps, or the refresh would undo it.
+    m->default_shortcut_keys[0] = 44;
+    m->default_shortcut_pads[0] = 110;
+    m->default_shortcut_keys[1] = 45;
+    model_reset_shortcuts(m.get());
+    EXPECT_EQ(host.key, 44);
+    EXPECT_EQ(host.pad, 110);
+    EXPECT_EQ(m->settings.shortcut_keys[0], 44);
+    EXPECT_EQ(m->settings.shortcut_keys[1], 45);
+
+    // Only with both slots is a shortcut the host's.
+    m->store_host_shortcut_binding = nullptr;
+    model_begin_shortcut_capture(m.get(), 0, 0);
+    model_store_captured_key(m.get(), 9);
+    EXPECT_EQ(m->settings.shortcut_keys[0], 9);
+    EXPECT_EQ(host.key, 44);
+    model_refresh_host_shortcuts(nullptr);
 }
 
 TEST(BindingCapture, CapturedButtonCodes) {

@@ -121,20 +121,22 @@ TEST_F(ModelInitTest, DsHost) {
     EXPECT_EQ(m->mod_host, &mod_host);
     EXPECT_EQ(m->user, &shell_settings);
     EXPECT_TRUE(m->needs_bios && m->renderer_offered && m->supersampling_offered && m->antialiasing_offered);
-    EXPECT_TRUE(m->settings_bindings && m->virtual_stylus_offered && m->identity_page);
+    EXPECT_TRUE(m->settings_bindings && m->identity_page);
+    // mods.ini has no place for a stylus switch or a stick deadzone.
+    EXPECT_FALSE(m->virtual_stylus_offered);
+    EXPECT_FALSE(model_deadzone_offered(m.get()));
     EXPECT_STREQ(m->identity_note, "Console MAC: test");
     EXPECT_EQ(m->renderer_count, 3);
     EXPECT_EQ(m->screen_layout_count, 2);
     EXPECT_TRUE(m->has_default_settings);
     EXPECT_EQ(m->default_settings.renderer_index, 1);
 
-    // The shell's shortcut defaults fill the zeros of the block.
-    EXPECT_EQ(m->shortcut_count, 2);
+    // One shortcut, showing what mods.ini's virtual-stylus pair holds (Tab, None), not the
+    // library's defaults for the block's zeros.
+    EXPECT_EQ(m->shortcut_count, 1);
     EXPECT_EQ(m->settings.shortcut_keys[0], 43);
-    EXPECT_EQ(m->settings.shortcut_keys[1], 0);
-    EXPECT_EQ(m->settings.shortcut_pads[0], 109);
-    EXPECT_EQ(m->settings.shortcut_pads[1], 1);
-    EXPECT_EQ(m->settings.shortcut_pads[2], 0);
+    EXPECT_EQ(m->settings.shortcut_pads[0], 0);
+    EXPECT_EQ(m->settings.shortcut_pads[1], 0);
 
     EXPECT_EQ(m->settings.renderer_index, 2);
     EXPECT_STREQ(m->settings.renderer_name, "");
@@ -307,6 +309,23 @@ TEST_F(ModelInitTest, ClampsAndRepairs) {
              EXPECT_EQ(m.settings.shortcut_pads[0], 5);
              EXPECT_EQ(m.settings.shortcut_keys[1], 0);  // beyond the count
          }},
+        {"shortcuts the host keeps show its codes, not the defaults",
+         [](auto& h) {
+             h.host_shortcuts = kShortcuts;
+             h.host_shortcut_count = 2;
+             h.shortcut_default_keys = kKeys;
+             h.shortcut_default_pads = kPads;
+             h.host_shortcut_binding = [](void*, int shortcut, int pad) { return shortcut == 0 ? (pad ? 0 : 26) : -1; };
+             h.store_host_shortcut_binding = [](void*, int, int, int, char*, int) { return 1; };
+         },
+         nullptr,
+         [](auto& m) {
+             EXPECT_EQ(m.settings.shortcut_keys[0], 26);
+             EXPECT_EQ(m.settings.shortcut_pads[0], 0);   // unbound, not the default
+             EXPECT_EQ(m.settings.shortcut_keys[1], kKeys[1]);
+         }},
+        {"a settings-held host that keeps the deadzone", [](auto& h) { h.settings_bindings = h.deadzone_choice = 1; },
+         nullptr, [](auto& m) { EXPECT_TRUE(model_deadzone_offered(&m)); }},
         {"fast-forward",
          [](auto& h) {
              h.fast_forward_min = -1;

@@ -207,6 +207,16 @@ TEST(ModelPlayers, DeadzonesMouseAndMotion) {
     m->settings.player_deadzone[0] = 15;
     EXPECT_STREQ(model_shared_deadzone_label(m.get()), "15%");
 
+    // The row shows for bindings kept in the runtime's files, and for a settings-held host
+    // only when it keeps the deadzone.
+    struct OfferRow { bool settings_bindings, kept, offered; };
+    for (OfferRow row : {OfferRow{false, false, true}, OfferRow{true, false, false}, OfferRow{true, true, true}}) {
+        m->settings_bindings = row.settings_bindings;
+        m->deadzone_offered = row.kept;
+        EXPECT_EQ(model_deadzone_offered(m.get()), row.offered) << row.settings_bindings << row.kept;
+    }
+    EXPECT_FALSE(model_deadzone_offered(nullptr));
+
     model_set_player_deadzone(m.get(), 9, 130);
     EXPECT_EQ(m->settings.player_deadzone[7], 100);
     model_adjust_player_deadzone(m.get(), 7, -30);

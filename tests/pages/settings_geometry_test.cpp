@@ -46,7 +46,7 @@ class DsSettings : public model_test::WorkingFolderTest {};
 
 }  // namespace
 
-TEST_F(DsSettings, DisplayAudioAndInputWithTheirRowsAndTheScriptsChoicesInModsIni) {
+TEST_F(DsSettings, DisplayAndAudioWithTheirRowsAndTheScriptsChoicesInModsIni) {
     std::filesystem::create_directories(root_.path() / "data");
     pages_test::DsShellModel ds(root_.path(), "");
     LauncherModel* m = ds.model.get();
@@ -61,16 +61,20 @@ TEST_F(DsSettings, DisplayAudioAndInputWithTheirRowsAndTheScriptsChoicesInModsIn
     page.click_at(ImVec2(float(kSettingsButton.x), float(kSettingsButton.y)));
     page.step(2);
     ASSERT_EQ(m->view, kViewSettings);
-    EXPECT_EQ(body_columns(page), (std::set<std::string>{"set_l", "set_r", "set_r_input"}));
+    // No INPUT block: its one switch, "Virtual Stylus", has no place in mods.ini.
+    EXPECT_EQ(body_columns(page), (std::set<std::string>{"set_l", "set_r"}));
     EXPECT_TRUE(in_order(page.text(), {"Window scale", "Renderer", "Automatic quality", "Supersampling", "Fullscreen",
                                        "Screen layout", "Linear filtering", "Antialiasing"}));
-    EXPECT_TRUE(in_order(page.text(), {"Volume", "100%", "Virtual Stylus"}));
+    EXPECT_TRUE(in_order(page.text(), {"Volume", "100%"}));
+    EXPECT_FALSE(page.drew_text("INPUT"));
+    EXPECT_FALSE(page.drew_text("Virtual Stylus"));
     EXPECT_FALSE(page.drew_text("Sample rate"));
 
     // The script's clicks: the Renderer combo, its "Software" entry, Volume "-" twice.
     const RecordedItem* renderer = page.find_unlabelled("##renderer");
     expect_centre(renderer, kRendererCombo, "Renderer");
     expect_centre(page.find("-"), kVolumeDown, "Volume -");
+    expect_centre(page.find("1x###cycle"), kSupersamplingButton, "Supersampling");
     page.click_at(ImVec2(float(kRendererCombo.x), float(kRendererCombo.y)));
     page.step();
     expect_centre(page.find("Software"), kSoftwareEntry, "Software");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -327,4 +329,64 @@ TEST(BuiltinFeatures, ModHostTableHasOnlyTheShellSlots) {
     EXPECT_EQ(table.prepare, nullptr);
     EXPECT_EQ(table.preparation_token, nullptr);
     EXPECT_EQ(table.set_quick_mod, nullptr);
+}
+
+// The launcher's "Virtual Stylus" shortcut is the virtual-stylus pair of mods.ini: every text
+// the Mods view offers for it reads as a code of its own and that code stores the same text
+// back; codes outside those texts are refused with what the action takes, and nothing changes.
+TEST(HostShortcut, TheVirtualStylusPairReadsAndStoresAsLauncherCodes) {
+    for (int pad : {0, 1}) {
+        SCOPED_TRACE(pad ? "pad" : "key");
+        LauncherModSettings s;
+        const char* option = pad ? "pad-virtual-stylus" : "virtual-stylus";
+        EXPECT_EQ(get_host_shortcut_binding(&s, 0, pad), pad ? 0 : 43);   // None, Tab
+        std::vector<int> codes;
+        MeridoLauncherCModChoice choice;
+        for (int i = 0; get_builtin_feature_option_choice(&s, kKesh.package, kKesh.feature, option, i, &choice); ++i) {
+            ASSERT_EQ(set_option(s, kKesh, option, choice.value), 1) << choice.value;
+            const int code = get_host_shortcut_binding(&s, 0, pad);
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << choice.value << " reads as " << code;
+            codes.push_back(code);
+            set_option(s, kKesh, option, "None");
+            ASSERT_EQ(store_host_shortcut_binding(&s, 0, pad, code, nullptr, 0), 1) << choice.value;
+            MeridoLauncherCModOption shown;
+            ASSERT_EQ(get_builtin_feature_option(&s, kKesh.package, kKesh.feature,
+                                                 pad ? 28 + 21 : 5 + 21, &shown), 1);
+            EXPECT_STREQ(shown.value, choice.value);
+        }
+        EXPECT_EQ(codes.size(), pad ? 17u : 29u);
+    }
+
+    // The code spaces of the settings block: SDL scancodes, 512 + a mouse button, a pad
+    // button + 1, 100 + 2 x axis + 1 for a trigger.
+    LauncherModSettings s;
+    struct Anchor { int pad; const char* text; int code; };
+    for (Anchor a : {Anchor{0, "Tab", 43}, Anchor{0, "F", 9}, Anchor{0, "Left Ctrl", 224}, Anchor{0, "Return", 40},
+                     Anchor{0, "Mouse Left", 513}, Anchor{0, "Mouse 5", 517}, Anchor{1, "Pad A", 1},
+                     Anchor{1, "Pad Back", 5}, Anchor{1, "Pad Up", 12}, Anchor{1, "Pad LT", 109},
+                     Anchor{1, "Pad RT", 111}}) {
+        ASSERT_EQ(set_option(s, kKesh, a.pad ? "pad-virtual-stylus" : "virtual-stylus", a.text), 1);
+        EXPECT_EQ(get_host_shortcut_binding(&s, 0, a.pad), a.code) << a.text;
+    }
+
+    struct Refused { int pad; int code; const char* takes; };
+    for (Refused r : {Refused{0, 10, "Tab, Space"}, Refused{0, 41, "Tab, Space"}, Refused{0, 518, "Tab, Space"},
+                      Refused{1, 1003, "Start or Back"}, Refused{1, 100, "Start or Back"},
+                      Refused{1, 6, "Start or Back"}}) {
+        LauncherModSettings before;
+        char reason[192] = "";
+        EXPECT_EQ(store_host_shortcut_binding(&before, 0, r.pad, r.code, reason, int(sizeof reason)), 0) << r.code;
+        EXPECT_NE(std::strstr(reason, r.takes), nullptr) << reason;
+        EXPECT_EQ(before.action_keys[21], "Tab");
+        EXPECT_EQ(before.action_pads[21], "None");
+    }
+
+    // A text mods.ini holds that the game does not know binds nothing; only shortcut 0 is
+    // the host's.
+    s.action_keys[21] = "Z";
+    EXPECT_EQ(get_host_shortcut_binding(&s, 0, 0), 0);
+    EXPECT_EQ(get_host_shortcut_binding(&s, 1, 0), -1);
+    EXPECT_EQ(store_host_shortcut_binding(&s, 1, 0, 43, nullptr, 0), 0);
+    EXPECT_EQ(get_host_shortcut_binding(nullptr, 0, 0), -1);
+    EXPECT_EQ(store_host_shortcut_binding(nullptr, 0, 0, 43, nullptr, 0), 0);
 }

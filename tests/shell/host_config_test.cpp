@@ -40,9 +40,14 @@ TEST(DsHostConfig, FillsTheDsValues) {
     EXPECT_EQ(config.screen_layout_count, 2);
     EXPECT_STREQ(config.screen_layouts[0], "Stacked window");
     EXPECT_STREQ(config.screen_layouts[1], "Separate windows");
-    EXPECT_EQ(config.host_shortcut_count, 2);
+    // One shortcut, kept by the shell as mods.ini's virtual-stylus pair; the tap, a stylus
+    // switch and a stick deadzone have no place there and are not offered.
+    EXPECT_EQ(config.host_shortcut_count, 1);
     EXPECT_STREQ(config.host_shortcuts[0], "Virtual Stylus");
-    EXPECT_STREQ(config.host_shortcuts[1], "Virtual Stylus Tap");
+    EXPECT_EQ(config.host_shortcut_binding, &get_host_shortcut_binding);
+    EXPECT_EQ(config.store_host_shortcut_binding, &store_host_shortcut_binding);
+    EXPECT_EQ(config.virtual_stylus_choice, 0);
+    EXPECT_EQ(config.deadzone_choice, 0);
     EXPECT_EQ(config.shortcut_default_keys[0], 43);
     EXPECT_EQ(config.shortcut_default_keys[1], 0);
     EXPECT_EQ(config.shortcut_default_pads[0], 109);
@@ -58,13 +63,15 @@ TEST(DsHostConfig, FillsTheDsValues) {
     MeridoLauncherCHostConfig expected;
     std::memcpy(&expected, &config, sizeof config);
     EXPECT_EQ(config.renderer_choice + config.supersampling_choice + config.antialiasing_choice +
-                  config.virtual_stylus_choice + config.automatic_quality_choice,
-              5);
+                  config.automatic_quality_choice,
+              4);
     expected.title = expected.region = expected.console_name = expected.console_id = expected.media_noun = nullptr;
     expected.identity_note = nullptr;
     expected.player_count = expected.needs_bios = expected.settings_bindings = expected.identity_page = 0;
     expected.renderer_choice = expected.supersampling_choice = expected.antialiasing_choice = 0;
-    expected.virtual_stylus_choice = expected.automatic_quality_choice = 0;
+    expected.automatic_quality_choice = 0;
+    expected.host_shortcut_binding = nullptr;
+    expected.store_host_shortcut_binding = nullptr;
     expected.renderer_names = expected.screen_layouts = expected.host_shortcuts = expected.accepted_sha1 = nullptr;
     expected.renderer_count = expected.screen_layout_count = expected.host_shortcut_count = 0;
     expected.accepted_sha1_count = 0;
