@@ -90,9 +90,12 @@ GyroReading gyro_reading(const LauncherModel* model, const ConnectedGamepad* pad
     return reading;
 }
 
+bool camera_keys_stored(const LauncherModel* model) {
+    return model && !model->settings_bindings && std::strcmp(binding_profile_id(model), "nes") == 0;
+}
+
 bool camera_section_shown(const LauncherModel* model) {
-    if (!model || std::clamp(model->controller_player, 0, kMaxPlayers - 1) != 0 || model->settings_bindings) return false;
-    if (std::strcmp(binding_profile_id(model), "nes") != 0) return false;
+    if (!camera_keys_stored(model) || std::clamp(model->controller_player, 0, kMaxPlayers - 1) != 0) return false;
     const MeridoLauncherCModHost* host = model->mod_host;
     if (!host || !host->feature_count || !host->get_feature) return false;
     const int count = host->feature_count(host->user);

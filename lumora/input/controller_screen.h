@@ -47,3 +47,5 @@ GyroReading gyro_reading(const LauncherModel* model, const ConnectedGamepad* pad
 // The 3D CAMERA section: player 1, camera keys with a file to hold them (the NES keybinds
 // file, so "nes" with file-held bindings) and an enabled mod feature that asks for them.
 bool camera_section_shown(const LauncherModel* model);
+// Whether this host's camera keys have a file to hold them, so that the section can show.
+bool camera_keys_stored(const LauncherModel* model);

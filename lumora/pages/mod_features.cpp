@@ -9,6 +9,7 @@
 //   7. The tab            toolbar, list pane, detail pane
 #include "lumora/pages/mod_features.h"
 
+#include "lumora/input/controller_screen.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
@@ -638,7 +639,9 @@ void draw_camera_block(LauncherModel* model, const MeridoLauncherCModFeature& f,
     if (f.enabled) {
         wrapped(translate_text("This mod adds live camera input. Review the current right-stick and keyboard "
                                "bindings before playing."));
-        if (ImGui::Button(translate_text("Review Camera Bindings"))) model_open_controller_view(model, 0);
+        // Only where the controller screen has the keys to review.
+        if (camera_keys_stored(model) && ImGui::Button(translate_text("Review Camera Bindings")))
+            model_open_controller_view(model, 0);
     } else {
         wrapped(translate_text("Enable this feature to expose its camera bindings on the Controller page."));
     }

@@ -2,6 +2,7 @@
 // order, the selection kept on a visible feature, every fetched text terminated), Disable
 // all against scripted refusals, the credits split and the file row rules, and the tab
 // drawn headless for a fake host and for the DS shell's own table.
+#include "lumora/input/controller_screen.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/launcher_window.h"
 #include "lumora/pages/mod_features.h"
@@ -491,9 +492,9 @@ TEST_F(FeaturesTab, TheDetailPaneShowsOriginCreditsFilesValidationAndOptions) {
     EXPECT_TRUE(page.drew_text("Quick Mods are full"));   // repeated under the toolbar
 }
 
-// While the feature is on: the review text and the button to player 1's controller
-// screen; while it is off: only how to get there. The same for bindings in a runtime's
-// file and in the settings block.
+// While the feature is on: the review text, and the button to player 1's controller
+// screen where that screen has the keys (a runtime's file holds them); while it is off:
+// only how to get there.
 TEST_F(FeaturesTab, TheCameraBlockOffersReviewWhileOnAndSaysHowWhileOff) {
     FakeModFeature& f = host.add_feature("p", "cam", "Free camera", "", true);
     f.record.capture_hint = 1;
@@ -507,10 +508,15 @@ TEST_F(FeaturesTab, TheCameraBlockOffersReviewWhileOnAndSaysHowWhileOff) {
         EXPECT_TRUE(page.drew_text("3D camera controls"));
         EXPECT_TRUE(page.drew_text("This mod adds live camera input."));
         EXPECT_FALSE(page.drew_text("on the Controller page"));
-        model->controller_player = 1;
-        ASSERT_TRUE(page.click("Review Camera Bindings"));
-        EXPECT_EQ(model->view, kViewController);
-        EXPECT_EQ(model->controller_player, 0);
+        if (in_settings) {
+            EXPECT_FALSE(page.find("Review Camera Bindings"));   // no screen would show them
+        } else {
+            model->controller_player = 1;
+            ASSERT_TRUE(page.click("Review Camera Bindings"));
+            EXPECT_EQ(model->view, kViewController);
+            EXPECT_EQ(model->controller_player, 0);
+            EXPECT_TRUE(camera_section_shown(model.get()));
+        }
 
         host.features[0].record.enabled = 0;
         page.step(2);
@@ -549,12 +555,14 @@ TEST_F(DsFeatures, TheFiveEnhancementsInTheirGroups) {
     EXPECT_TRUE(page.drew_text("Aspect ratio"));
     EXPECT_TRUE(page.drew_text("Dynamic"));
 
-    // Kesh Controls (on by default) adds camera input: its block offers the review.
+    // Kesh Controls (on by default) adds camera input; its keys live in its own options
+    // below, so there is no button to a controller screen that has none.
     ASSERT_TRUE(page.click("Kesh Controls\nZVN Kesh Controls  0.1.0###row"));
     page.step(2);
     EXPECT_EQ(m->selected_mod_feature, 1);
     EXPECT_TRUE(page.drew_text("3D camera controls"));
-    EXPECT_TRUE(page.find("Review Camera Bindings"));
+    EXPECT_TRUE(page.drew_text("This mod adds live camera input."));
+    EXPECT_FALSE(page.find("Review Camera Bindings"));
     EXPECT_FALSE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
     EXPECT_TRUE(page.drew_text("Mouse aim"));
 
