@@ -13,6 +13,7 @@
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/model_players.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/netplay_host_calls.h"

@@ -8,8 +8,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/pages/mod_features.h"
-#include "lumora/pages/play_road.h"
+#include "lumora/model/mod_records.h"
 
 #include "imgui.h"
 

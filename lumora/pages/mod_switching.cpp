@@ -7,6 +7,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/setup_wizard.h"
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/mod_features.h"
@@ -38,22 +39,6 @@ void set_mod_feature_enabled(LauncherModel* model, const MeridoLauncherCModFeatu
 }
 
 // ---- 2. Resource files -----------------------------------------------------------------
-
-std::vector<std::string> split_resource_patterns(const char* patterns) {
-    std::vector<std::string> pieces;
-    if (!patterns) return pieces;
-    std::string piece;
-    for (const char* p = patterns;; ++p) {
-        if (*p == ',' || *p == '\0') {
-            if (!piece.empty()) pieces.push_back(piece);
-            piece.clear();
-            if (*p == '\0') break;
-        } else {
-            piece += *p;
-        }
-    }
-    return pieces;
-}
 
 void pick_mod_feature_resource(LauncherModel* model, const char* package_id, const char* feature_id,
                                const MeridoLauncherCModResource& resource, ModResourceDone done) {

@@ -48,10 +48,6 @@ struct MissingResourceWalk {
 };
 void on_missing_resource_picked(const MissingResourceWalk& walk, const char* path, bool ok);
 
-// The dialog patterns of a resource: the pieces between commas, empty ones dropped, as
-// written (no trimming).
-std::vector<std::string> split_resource_patterns(const char* patterns);
-
 // The "Quick Mods" section: a switch per flagged, visible feature, sorted as the
 // Features tab sorts; drawn disabled while mods cannot change.
 void draw_quick_mods_panel(LauncherModel* model);

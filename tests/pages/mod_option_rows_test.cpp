@@ -1,6 +1,7 @@
 // Mod option rows: the integer rules as plain functions (parse, clamp, snap on the widest
 // range), the choice preview, and rows drawn headless against the fake mod host — what a
 // click, typing and leaving a field hand to the host, and what they never do.
+#include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_features.h"
 #include "lumora/pages/mod_option_rows.h"
 #include "mods_test_support.h"
