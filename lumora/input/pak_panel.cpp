@@ -6,9 +6,9 @@
 #include "lumora/input/pak_panel.h"
 
 #include "lumora/model/model_players.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/save_pages.h"
 #include "lumora/pages/section_drawers.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"

@@ -11,9 +11,9 @@
 #include "lumora/model/setup_wizard.h"
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/mod_features.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/play_road.h"
 #include "lumora/window/file_dialogs.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/translate.h"
 
 #include "imgui.h"

@@ -16,11 +16,11 @@
 #include "lumora/pages/mod_switching.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
 #include "lumora/pages/setting_rows.h"
 #include "lumora/window/file_dialogs.h"
 #include "lumora/window/launcher_images.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
 

@@ -1,4 +1,5 @@
-// Widgets the launcher pages share.
+// Widgets the screens share: the launcher pages, the controller screens and the netplay
+// screens.
 #pragma once
 #include "lumora/window/textures.h"
 #include "lumora/window/theme.h"

@@ -1,5 +1,5 @@
-// Widgets the launcher pages share.
-#include "lumora/pages/page_widgets.h"
+// Widgets the screens share.
+#include "lumora/window/screen_widgets.h"
 
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/theme.h"
