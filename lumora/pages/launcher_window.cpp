@@ -369,26 +369,6 @@ void draw_rom_patch(LauncherModel* model, const LauncherTheme& theme) {
 
 // ---- 5. Global modals ------------------------------------------------------------------
 
-bool begin_flag_modal(const char* name, bool flag, int flags) {
-    const bool open = ImGui::IsPopupOpen(name);
-    if (!flag && !open) return false;
-    if (flag && !open) ImGui::OpenPopup(name);
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize | flags)) return false;
-    if (!flag) {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return false;
-    }
-    return true;
-}
-
-void end_flag_modal(bool flag_now) {
-    if (!flag_now) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-}
-
 namespace {
 
 void wrapped(const char* text, float width, const ImVec4* colour = nullptr) {

@@ -41,11 +41,6 @@ bool non_empty(const char* text) { return text && *text; }
 // Set by the save section while its memory card tiles fill the column's height.
 bool memcard_slot_fills = false;
 
-void text_at(ImVec2 pos, const ImVec4& colour, const char* text) {
-    ImGui::SetCursorScreenPos(pos);
-    ImGui::TextColored(colour, "%s", text);
-}
-
 }  // namespace
 
 // ---- 1. Rules --------------------------------------------------------------------------

@@ -231,12 +231,6 @@ void same_line_flush_right(float width, float min_gap) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(min_gap, ImGui::GetContentRegionAvail().x - width));
 }
 
-bool translated_button(const char* text, const char* id, ImVec2 size) {
-    char label[192];
-    std::snprintf(label, sizeof label, "%s###%s", translate_text(text), id ? id : "");
-    return ImGui::Button(label, size);
-}
-
 void delayed_tooltip(const char* text, bool also_when_disabled) {
     const ImGuiHoveredFlags flags =
         ImGuiHoveredFlags_DelayNormal | (also_when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0);
