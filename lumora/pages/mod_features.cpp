@@ -18,6 +18,7 @@
 #include "lumora/pages/play_road.h"
 #include "lumora/window/file_dialogs.h"
 #include "lumora/window/mod_option_rows.h"
+#include "lumora/window/mod_resource_picks.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/url_opener.h"

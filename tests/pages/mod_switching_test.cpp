@@ -7,6 +7,7 @@
 #include "lumora/pages/mod_switching.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/window/builtin_browser.h"
+#include "lumora/window/mod_resource_picks.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/url_opener.h"
 #include "mods_test_support.h"
