@@ -27,7 +27,6 @@
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_players.h"
-#include "lumora/pages/section_drawers.h"
 #include "lumora/window/backend_run.h"
 #include "lumora/window/frame_pacing.h"
 #include "lumora/window/screen_widgets.h"

@@ -14,6 +14,8 @@ extern int controller_screen_listening;
 
 // The screen of LauncherModel.controller_player, one frame.
 void draw_controller_config_screen(LauncherModel* model, const LauncherTheme& theme);
+// The same as the Controller view's section drawer.
+void draw_controller_config(LauncherModel* model, const LauncherTheme& theme);
 // Back to the start of a run: no rename open, no notice, no Auto Map, the first tab.
 void reset_controller_screens();
 

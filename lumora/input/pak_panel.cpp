@@ -7,7 +7,6 @@
 
 #include "lumora/model/model_players.h"
 #include "lumora/pages/save_pages.h"
-#include "lumora/pages/section_drawers.h"
 #include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"

@@ -39,3 +39,5 @@ struct PakSectionLayout {
     float panel_width;
 };
 PakSectionLayout pak_section_layout(const LauncherModel* model, float available_width, float gap);
+// The dashboard's pak section: the panels of the ports laid out by pak_section_layout.
+void draw_tpak_section(LauncherModel* model, const LauncherTheme& theme);

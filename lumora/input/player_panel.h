@@ -7,6 +7,8 @@
 struct LauncherModel;
 struct LauncherTheme;
 
+// The dashboard's section: the tabs and the selected player's panel with its pak panel.
+void draw_controller_section(LauncherModel* model, const LauncherTheme& theme);
 // One player's (0-based) panel in a child region of the given width.
 void draw_player_panel(LauncherModel* model, const LauncherTheme& theme, int player, float width);
 

@@ -8,6 +8,7 @@
 //   6. draw_launcher_window
 #include "lumora/pages/launcher_window.h"
 
+#include "lumora/input/assist_tools.h"
 #include "lumora/input/controller_screen.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"

@@ -5,7 +5,6 @@
 #include "lumora/model/model_players.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
-#include "lumora/pages/section_drawers.h"
 #include "lumora/pages/section_registry.h"
 #include "controller_test_support.h"
 #include "pages/pages_test_support.h"
