@@ -392,14 +392,6 @@ void draw_aspect_ratio_row(LauncherModel* model, const LauncherTheme& theme) {
 
 // ---- 7. Picker result callbacks --------------------------------------------------------
 
-void on_transfer_pak_save_picked(LauncherModel* model, int player, const char* path) {
-    if (path) model_set_pak_save_file(model, player, path);
-}
-
-void on_transfer_pak_cart_picked(LauncherModel* model, int player, const char* path) {
-    if (path) model_set_pak_file(model, player, path);
-}
-
 void on_toolchain_zip_picked(LauncherModel* model, const char* path) {
     if (!model || !path) return;
     copy_text_bounded(model->toolchain_zip_path, sizeof model->toolchain_zip_path, path);

@@ -110,8 +110,6 @@ const char* setting_choice_label(const SettingChoice* choices, int count, int va
 
 // ---- Picker result callbacks: a chosen path goes to the model, a cancel does nothing
 
-void on_transfer_pak_save_picked(LauncherModel* model, int player, const char* path);
-void on_transfer_pak_cart_picked(LauncherModel* model, int player, const char* path);
 void on_toolchain_zip_picked(LauncherModel* model, const char* path);
 void on_msu1_folder_picked(LauncherModel* model, const char* path);
 void on_hd_pack_folder_picked(LauncherModel* model, const char* path);
