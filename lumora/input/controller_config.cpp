@@ -15,6 +15,7 @@
 #include "lumora/input/binding_tables.h"
 #include "lumora/input/controller_widgets.h"
 #include "lumora/input/input_source.h"
+#include "lumora/input/light_gun_toggles.h"
 #include "lumora/input/n64_bindings.h"
 #include "lumora/input/nes_bindings.h"
 #include "lumora/input/pak_panel.h"
