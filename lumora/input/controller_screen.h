@@ -2,7 +2,7 @@
 // deadzone, pak, mouse, motion sensor, 3D camera keys, binding tables, light gun, host
 // shortcuts with the fast-forward speed), and the rules it draws by.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct LauncherTheme;

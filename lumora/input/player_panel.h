@@ -2,7 +2,7 @@
 // (pad picture, controller type buttons, input source, "Configure", assignment status and
 // pak kind), with the player's pak panel beside or under it.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct LauncherTheme;

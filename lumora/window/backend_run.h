@@ -1,7 +1,7 @@
 // The GUI back end and the frame loop: the launcher window's whole life between opening and
 // closing the platform window.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 #include <SDL3/SDL_events.h>
 

@@ -1,7 +1,7 @@
 // Up to eight open SDL gamepads, polled once per frame, with held-button masks, an idle
 // test and the gyro sensor.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 #include <SDL3/SDL_joystick.h>
 #include <cstdint>
