@@ -14,7 +14,7 @@
 #include "lumora/model/model_players.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/netplay_host_calls.h"
-#include "lumora/window/backend_run.h"
+#include "lumora/window/gamepads.h"
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"

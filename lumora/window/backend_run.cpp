@@ -1,6 +1,6 @@
 // The GUI back end and the frame loop.
 //
-//   1. Loop state        gamepads, pad input seen, the event routing
+//   1. Loop state        pad input seen, the event routing
 //   2. Frame parts       fonts, gamepad navigation, the high-density overrides, the
 //                        "Preparing game" window, drawing
 //   3. Frame pacing      what can change the next frame: jobs, captures, fades, carets;
@@ -28,6 +28,7 @@
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/platform_window.h"
+#include "lumora/window/redraw_requests.h"
 #include "lumora/window/shown_frame.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
@@ -49,8 +50,6 @@
 
 // ---- 1. Loop state ---------------------------------------------------------------------
 
-ConnectedGamepad connected_gamepads[8];
-int connected_gamepad_count = 0;
 bool pad_input_seen = false;
 
 void scale_event_coordinates(SDL_Event& e, float ppl) {
