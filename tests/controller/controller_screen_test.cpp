@@ -7,7 +7,7 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/model_players.h"
 #include "lumora/model/model_views_display.h"
-#include "lumora/window/capture_routing.h"
+#include "lumora/app/capture_routing.h"
 #include "controller_test_support.h"
 #include "pages/pages_test_support.h"
 #include "support/page_harness.h"

@@ -1,4 +1,4 @@
-#include "lumora/window/frame_pacing.h"
+#include "lumora/app/frame_pacing.h"
 
 #include <SDL3/SDL_events.h>
 
