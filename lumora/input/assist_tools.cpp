@@ -9,8 +9,7 @@
 #include "lumora/input/shortcut_helpers.h"
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/pages/page_views.h"
-#include "lumora/pages/page_widgets.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 

@@ -17,7 +17,7 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/frame_pacing.h"
+#include "lumora/window/redraw_requests.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 

@@ -2,7 +2,7 @@
 // deadzone, pak, mouse, motion sensor, 3D camera keys, binding tables, light gun, host
 // shortcuts with the fast-forward speed), and the rules it draws by.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct LauncherTheme;
@@ -14,6 +14,8 @@ extern int controller_screen_listening;
 
 // The screen of LauncherModel.controller_player, one frame.
 void draw_controller_config_screen(LauncherModel* model, const LauncherTheme& theme);
+// The same as the Controller view's section drawer.
+void draw_controller_config(LauncherModel* model, const LauncherTheme& theme);
 // Back to the start of a run: no rename open, no notice, no Auto Map, the first tab.
 void reset_controller_screens();
 

@@ -13,7 +13,7 @@
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/model_players.h"
-#include "lumora/window/backend_run.h"
+#include "lumora/window/gamepads.h"
 #include "lumora/window/translate.h"
 
 #include "imgui.h"

@@ -1,7 +1,7 @@
 // The items of a player's input source combo: none, the keyboard (with or without the
 // mouse) and the gamepads the player can take. The callers draw the combo itself.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 

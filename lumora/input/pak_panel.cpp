@@ -5,10 +5,9 @@
 //   3. The section        pak_section_layout, draw_tpak_section
 #include "lumora/input/pak_panel.h"
 
+#include "lumora/input/transfer_pak.h"
 #include "lumora/model/model_players.h"
-#include "lumora/pages/page_widgets.h"
-#include "lumora/pages/save_pages.h"
-#include "lumora/pages/section_drawers.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"

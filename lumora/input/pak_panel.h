@@ -1,6 +1,6 @@
 // Controller paks: the kinds a port can hold, the combo that picks a port's kind, the
 // panel that shows a port's pak and the dashboard's pak section ("tpak") that lays out the
-// panels of all ports. The Transfer Pak's body is the save pages' own.
+// panels of all ports. The Transfer Pak's body is in transfer_pak.h.
 #pragma once
 
 #include <cstddef>
@@ -39,3 +39,5 @@ struct PakSectionLayout {
     float panel_width;
 };
 PakSectionLayout pak_section_layout(const LauncherModel* model, float available_width, float gap);
+// The dashboard's pak section: the panels of the ports laid out by pak_section_layout.
+void draw_tpak_section(LauncherModel* model, const LauncherTheme& theme);

@@ -2,7 +2,7 @@
 // and GUID of a player, pad display names, the connected pad of a GUID, and the pad
 // records of a pad-binds store that the controller screen edits. Players are 0-based here.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 #include <cstring>
 #include <string>

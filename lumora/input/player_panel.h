@@ -2,11 +2,13 @@
 // (pad picture, controller type buttons, input source, "Configure", assignment status and
 // pak kind), with the player's pak panel beside or under it.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct LauncherTheme;
 
+// The dashboard's section: the tabs and the selected player's panel with its pak panel.
+void draw_controller_section(LauncherModel* model, const LauncherTheme& theme);
 // One player's (0-based) panel in a child region of the given width.
 void draw_player_panel(LauncherModel* model, const LauncherTheme& theme, int player, float width);
 

@@ -5,7 +5,7 @@
 // Every operation taking a model returns at once unless the profile id is "psx"; players
 // are 1-8 unless a comment says otherwise, and one out of range does nothing.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct BindingConsoleRow;

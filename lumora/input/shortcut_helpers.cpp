@@ -7,7 +7,7 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/backend_run.h"
+#include "lumora/window/gamepads.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 

@@ -9,7 +9,7 @@
 // Player indexes are 0-1 where a name says "index", players 1-2 elsewhere; model-taking
 // operations do nothing unless the profile id is "snes".
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 struct LauncherModel;
 struct BindingConsoleRow;

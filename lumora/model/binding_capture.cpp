@@ -6,11 +6,8 @@
 //   3. Storing captured codes
 //   4. Hotkey and pad-key captures
 //   5. Resets
-//   6. Light-gun toggles
-//   7. Names
+//   6. Names
 #include "lumora/model/binding_capture.h"
-
-#include "lumora/input/nes_bindings.h"
 
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/model_cycles.h"
@@ -253,32 +250,7 @@ void model_reset_shortcuts(LauncherModel* model) {
     model_refresh_host_shortcuts(model);
 }
 
-// ---- 6. Light-gun toggles ----------------------------------------------------------
-
-namespace {
-
-// Host-kept bindings keep the flag in the settings (1 on, -1 off); otherwise both flags go
-// to the NES runtime's keybinds file.
-void store_zapper_flags(LauncherModel* model, int32_t* setting, bool on) {
-    if (model->settings_bindings) *setting = on ? 1 : -1;
-    else set_nes_zapper_options(model->zapper_mouse, model->zapper_crosshair);
-}
-
-}  // namespace
-
-void model_toggle_zapper_mouse(LauncherModel* model) {
-    if (!model || !model->zapper_offered) return;
-    model->zapper_mouse = !model->zapper_mouse;
-    store_zapper_flags(model, &model->settings.zapper_mouse, model->zapper_mouse);
-}
-
-void model_toggle_zapper_crosshair(LauncherModel* model) {
-    if (!model || !model->zapper_offered) return;
-    model->zapper_crosshair = !model->zapper_crosshair;
-    store_zapper_flags(model, &model->settings.zapper_crosshair, model->zapper_crosshair);
-}
-
-// ---- 7. Names -----------------------------------------------------------------------
+// ---- 6. Names -----------------------------------------------------------------------
 
 const char* pad_button_name(int button) {
     static constexpr const char* kNames[kPadKeyActionCount] = {"Up", "Down", "Left", "Right", "A", "B",

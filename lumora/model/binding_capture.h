@@ -40,12 +40,6 @@ void model_end_pad_key_capture(LauncherModel* model);
 void model_reset_player_bindings(LauncherModel* model, int player);  // player 0-7, clamped
 void model_reset_shortcuts(LauncherModel* model);
 
-// ---- Light-gun toggles (only while the host offers the Zapper)
-// Flip the mouse-is-gun or the crosshair flag; host-kept bindings store it in the settings
-// (1 on, -1 off), file-held ones write both flags to the NES keybinds file.
-void model_toggle_zapper_mouse(LauncherModel* model);
-void model_toggle_zapper_crosshair(LauncherModel* model);
-
 // ---- Names
 const char* pad_button_name(int button);     // "Up" ... "Select"; "?" outside 0-11
 const char* hotkey_action_name(int action);  // "Fullscreen" ...; "?" outside 0-17

@@ -11,6 +11,7 @@
 #include "lumora/model/checksums.h"
 #include "lumora/model/file_digests.h"
 #include "lumora/model/console_profiles.h"
+#include "lumora/model/content_rules.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/remembered_selection.h"
@@ -60,16 +61,6 @@ const char* last_path_part(const char* path) {
 }
 
 bool non_empty(const char* text) { return text && *text; }
-
-bool has_sha256_rule(const LauncherModel* m) { return m->accepted_sha256 && m->accepted_sha256_count > 0; }
-bool has_sha1_rule(const LauncherModel* m) { return m->accepted_sha1 && m->accepted_sha1_count > 0; }
-
-bool has_accepted_dump(const LauncherModel* m) {
-    if (!m->known_dumps) return false;
-    for (int i = 0; i < m->known_dump_count; ++i)
-        if (m->known_dumps[i].accepted) return true;
-    return false;
-}
 
 void sha256_text(const uint8_t digest[32], char out[65]) {
     for (int i = 0; i < 32; ++i) std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
@@ -547,11 +538,6 @@ int model_find_sibling_discs(LauncherModel* m) {
 }
 
 // ---------------------------------------------------------------------------- texts
-
-int model_has_content_rules(const LauncherModel* m) {
-    if (!m) return 0;
-    return m->accepted_crc32_set || has_sha256_rule(m) || has_sha1_rule(m) || has_accepted_dump(m);
-}
 
 void model_required_rom_text(const LauncherModel* m, char out[640]) {
     if (!out) return;

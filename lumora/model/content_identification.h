@@ -22,8 +22,6 @@ void model_set_disc_path(LauncherModel* model, int index, const char* path);
 // Locates the set's other discs beside a located one; returns how many were found.
 int model_find_sibling_discs(LauncherModel* model);
 
-// 1 when the host declares a CRC, SHA-256 or SHA-1 rule, or an accepted known dump.
-int model_has_content_rules(const LauncherModel* model);
 void model_required_rom_text(const LauncherModel* model, char out[640]);
 // The one-line verdict text; returns the formatting result.
 int model_rom_status_text(const LauncherModel* model, char* buffer, size_t size);

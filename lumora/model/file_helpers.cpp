@@ -168,6 +168,14 @@ size_t lower_file_stem(const char* path, char buffer[128]) {
     return length;
 }
 
+const char* path_file_name(const char* path) {
+    if (!path) return "";
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') name = p + 1;
+    return name;
+}
+
 bool copy_file(const char* source, const char* destination) {
     if (!source || !destination) return false;
     FILE* in = fopen_regular_file(source);

@@ -30,5 +30,7 @@ int read_first_line(const char* path, char buffer[1024]);
 // line counts without a final line feed, and a final line feed adds no empty line.
 std::vector<std::string> split_file_lines(std::string_view text);
 size_t lower_file_stem(const char* path, char buffer[128]);
+// The text after the last '/' or '\'; "" for null.
+const char* path_file_name(const char* path);
 // Copies through a temporary file and a rename: the destination is complete or untouched.
 bool copy_file(const char* source, const char* destination);

@@ -8,7 +8,7 @@
 
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
-#include "lumora/model/content_identification.h"
+#include "lumora/model/content_rules.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/setup_jobs.h"

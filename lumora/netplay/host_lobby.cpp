@@ -14,7 +14,7 @@
 #include "lumora/netplay/network_settings.h"
 #include "lumora/netplay/peer_text.h"
 #include "lumora/netplay/udp_ports.h"
-#include "lumora/pages/launcher_window.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"

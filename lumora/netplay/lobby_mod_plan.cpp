@@ -6,12 +6,12 @@
 #include "lumora/netplay/lobby_mod_plan.h"
 
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/netplay_host_calls.h"
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/netplay/peer_text.h"
-#include "lumora/pages/mod_features.h"
-#include "lumora/pages/mod_switching.h"
 #include "lumora/window/builtin_browser.h"
+#include "lumora/window/mod_resource_picks.h"
 #include "lumora/window/theme.h"
 
 #include "imgui.h"

@@ -2,12 +2,12 @@
 #include "lumora/netplay/match_launch.h"
 
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/netplay_host_calls.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/setup_wizard.h"
 #include "lumora/netplay/moderation.h"
 #include "lumora/netplay/netplay_entry.h"
-#include "lumora/pages/play_road.h"
 #include "lumora/window/translate.h"
 
 #include <cstdio>

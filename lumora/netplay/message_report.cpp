@@ -7,8 +7,8 @@
 #include "lumora/netplay/netplay_entry.h"
 #include "lumora/netplay/netplay_views.h"
 #include "lumora/netplay/peer_text.h"
-#include "lumora/pages/launcher_window.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 

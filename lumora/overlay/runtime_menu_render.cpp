@@ -5,9 +5,9 @@
 //   2. Layout    the open menu's and the notice's positions, as plain functions
 //   3. Drawing   one frame of the menu, the notice box
 //   4. C entry   runtime_menu_render, draw_notice_panel
-#include "lumora/overlay/console_palette.h"
 #include "lumora/overlay/soft_render.h"
 
+#include "lumora/model/console_palette.h"
 #include "lumora/model/file_helpers.h"
 
 #include <algorithm>

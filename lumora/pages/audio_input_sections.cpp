@@ -16,10 +16,10 @@
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/solar_sensor.h"
 #include "lumora/pages/page_layouts.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
 #include "lumora/pages/setting_rows.h"
 #include "lumora/window/file_dialogs.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
 

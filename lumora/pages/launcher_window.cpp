@@ -8,11 +8,13 @@
 //   6. draw_launcher_window
 #include "lumora/pages/launcher_window.h"
 
+#include "lumora/input/assist_tools.h"
 #include "lumora/input/controller_screen.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/model_players.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/netplay_host_calls.h"
@@ -24,12 +26,12 @@
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/mod_features.h"
 #include "lumora/pages/page_views.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_registry.h"
 #include "lumora/window/builtin_browser.h"
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/file_dialogs.h"
 #include "lumora/window/launcher_images.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
@@ -367,26 +369,6 @@ void draw_rom_patch(LauncherModel* model, const LauncherTheme& theme) {
 }
 
 // ---- 5. Global modals ------------------------------------------------------------------
-
-bool begin_flag_modal(const char* name, bool flag, int flags) {
-    const bool open = ImGui::IsPopupOpen(name);
-    if (!flag && !open) return false;
-    if (flag && !open) ImGui::OpenPopup(name);
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize | flags)) return false;
-    if (!flag) {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return false;
-    }
-    return true;
-}
-
-void end_flag_modal(bool flag_now) {
-    if (!flag_now) ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
-}
 
 namespace {
 

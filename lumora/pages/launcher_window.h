@@ -15,13 +15,6 @@ void draw_launcher_window(LauncherModel* model, const LauncherTheme& theme, int 
 // The Mods view's ROM PATCH block.
 void draw_rom_patch(LauncherModel* model, const LauncherTheme& theme);
 
-// A global modal exists exactly while its flag is set: opened (centred, sized to its
-// contents) in every frame the flag is set, closed in the frame it clears. True when the
-// body is to be drawn; the caller then ends it with end_flag_modal, which closes the popup
-// at once when a button of the body cleared the flag.
-bool begin_flag_modal(const char* name, bool flag, int window_flags = 0);
-void end_flag_modal(bool flag_now);
-
 // ---- Layout rules
 
 constexpr float kHeaderButtonWidth = 110.0f;

@@ -8,6 +8,7 @@
 // GUI thread reads done (acquire) once per frame and ok and message only after the join.
 #pragma once
 #include "lumora/launcher_c_api.h"
+#include "lumora/model/mod_records.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,6 @@
 struct LauncherModel;
 
 constexpr size_t kCommitMessageSize = 1024;
-constexpr const char kModOperationFailed[] = "The mod operation failed.";
 
 struct LauncherModCommitJob {
     using CommitFunction = int (*)(void* user, const char* game_path);

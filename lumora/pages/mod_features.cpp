@@ -1,25 +1,24 @@
-// The Mods view's Features tab and the queries on the mod host table.
+// The Mods view's Features tab and the queries on the mod host table that the pages ask.
 //
-//   1. Records            fetching and terminating
-//   2. Visibility         restricted features, packages, the visible count
-//   3. Search and order   the haystack, the sort key, the list with its selection
-//   4. Actions            Disable all, the install flow, the BIOS check after a change
-//   5. Credits and links
-//   6. File rows          colour, label, Open folder, Clear selection
-//   7. The tab            toolbar, list pane, detail pane
+//   1. Search and order   the haystack, the sort key, the list with its selection
+//   2. Actions            Disable all, the install flow
+//   3. Credits and links
+//   4. File rows          colour, label, Open folder, Clear selection
+//   5. The tab            toolbar, list pane, detail pane
 #include "lumora/pages/mod_features.h"
 
 #include "lumora/input/controller_screen.h"
-#include "lumora/model/bios_status.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/pages/mod_commit_job.h"
-#include "lumora/pages/mod_option_rows.h"
 #include "lumora/pages/mod_switching.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/play_road.h"
 #include "lumora/window/file_dialogs.h"
+#include "lumora/window/mod_option_rows.h"
+#include "lumora/window/mod_resource_picks.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/url_opener.h"
@@ -31,192 +30,7 @@
 #include <cstring>
 #include <utility>
 
-// ---- 1. Records ------------------------------------------------------------------------
-
-namespace {
-
-template <size_t N>
-void end_text(char (&text)[N]) {
-    text[N - 1] = '\0';
-}
-
-}  // namespace
-
-void terminate_mod_texts(MeridoLauncherCModFeature& f) {
-    end_text(f.feature_id);
-    end_text(f.package_id);
-    end_text(f.version);
-    end_text(f.title);
-    end_text(f.name);
-    end_text(f.author);
-    for (MeridoLauncherCModLink& link : f.links) {
-        end_text(link.name);
-        end_text(link.url);
-    }
-    end_text(f.description);
-    end_text(f.credit_name);
-    end_text(f.credit_url);
-    end_text(f.group);
-    end_text(f.status);
-}
-
-void terminate_mod_texts(MeridoLauncherCModOption& o) {
-    end_text(o.option_id);
-    end_text(o.label);
-    end_text(o.help);
-    end_text(o.group);
-    end_text(o.value);
-    end_text(o.default_value);
-}
-
-void terminate_mod_texts(MeridoLauncherCModChoice& c) {
-    end_text(c.value);
-    end_text(c.label);
-}
-
-void terminate_mod_texts(MeridoLauncherCModResource& r) {
-    end_text(r.resource_id);
-    end_text(r.label);
-    end_text(r.description);
-    end_text(r.path);
-    end_text(r.status);
-    end_text(r.patterns);
-    end_text(r.filter_description);
-    end_text(r.kind);
-}
-
-void terminate_mod_texts(MeridoLauncherCModValidation& v) {
-    end_text(v.resource);
-    end_text(v.message);
-    end_text(v.involved_package);
-    end_text(v.involved_feature);
-}
-
-void terminate_mod_texts(MeridoLauncherCModPackage& p) {
-    end_text(p.package_id);
-    end_text(p.version);
-    end_text(p.name);
-    end_text(p.author);
-    for (MeridoLauncherCModLink& link : p.links) {
-        end_text(link.name);
-        end_text(link.url);
-    }
-    end_text(p.description);
-    end_text(p.license);
-    end_text(p.project_page_name);
-    end_text(p.project_page_url);
-    end_text(p.status);
-}
-
-void terminate_mod_texts(MeridoLauncherCModVersion& v) { end_text(v.version); }
-
-namespace {
-
-// Zero-fills the record, lets the slot fill it and ends every text inside its field.
-template <typename Record, typename Ask>
-bool fetch_record(Record* out, Ask ask) {
-    std::memset(out, 0, sizeof *out);
-    const bool ok = ask() != 0;
-    terminate_mod_texts(*out);
-    return ok;
-}
-
-}  // namespace
-
-bool fetch_mod_feature(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModFeature* out) {
-    if (!host || !host->get_feature || !out) return false;
-    return fetch_record(out, [&] { return host->get_feature(host->user, index, out, 0); });
-}
-
-bool fetch_mod_option(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
-                      MeridoLauncherCModOption* out) {
-    if (!host || !host->get_feature_option || !out) return false;
-    return fetch_record(out, [&] { return host->get_feature_option(host->user, package_id, feature_id, index, out); });
-}
-
-bool fetch_mod_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
-                      const char* option_id, int index, MeridoLauncherCModChoice* out) {
-    if (!host || !host->get_feature_option_choice || !out) return false;
-    return fetch_record(out, [&] {
-        return host->get_feature_option_choice(host->user, package_id, feature_id, option_id, index, out);
-    });
-}
-
-bool fetch_mod_resource(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
-                        MeridoLauncherCModResource* out) {
-    if (!host || !host->get_resource || !out) return false;
-    return fetch_record(out, [&] { return host->get_resource(host->user, package_id, feature_id, index, out); });
-}
-
-bool fetch_mod_validation(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
-                          int index, MeridoLauncherCModValidation* out) {
-    if (!host || !host->get_validation || !out) return false;
-    return fetch_record(out, [&] { return host->get_validation(host->user, package_id, feature_id, index, out); });
-}
-
-bool fetch_mod_package(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModPackage* out) {
-    if (!host || !host->get_package || !out) return false;
-    return fetch_record(out, [&] { return host->get_package(host->user, index, out); });
-}
-
-bool fetch_mod_version(const MeridoLauncherCModHost* host, const char* package_id, int index,
-                       MeridoLauncherCModVersion* out) {
-    if (!host || !host->get_version || !out) return false;
-    return fetch_record(out, [&] { return host->get_version(host->user, package_id, index, out); });
-}
-
-bool fetch_mod_package_option(const MeridoLauncherCModHost* host, const char* package_id, int index,
-                              MeridoLauncherCModOption* out) {
-    if (!host || !host->get_package_option || !out) return false;
-    return fetch_record(out, [&] { return host->get_package_option(host->user, package_id, index, out); });
-}
-
-bool fetch_mod_package_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* option_id,
-                              int index, MeridoLauncherCModChoice* out) {
-    if (!host || !host->get_package_option_choice || !out) return false;
-    return fetch_record(out, [&] {
-        return host->get_package_option_choice(host->user, package_id, option_id, index, out);
-    });
-}
-
-// ---- 2. Visibility ---------------------------------------------------------------------
-
-int mod_feature_restricted(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature* feature) {
-    return feature && feature->restricted && host && host->restrict_flagged;
-}
-
-int mod_feature_visible(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature* feature) {
-    if (!feature) return 0;
-    if (!feature->restricted) return 1;
-    if (host && host->restrict_flagged) return 0;
-    return feature->enabled != 0;
-}
-
-int mod_package_visible(const MeridoLauncherCModHost* host, const char* package_id) {
-    if (!host || !host->feature_count || !host->get_feature || !package_id || !host->restrict_flagged) return 1;
-    const int count = host->feature_count(host->user);
-    bool found = false;
-    for (int i = 0; i < count; ++i) {
-        MeridoLauncherCModFeature feature;
-        if (!fetch_mod_feature(host, i, &feature) || std::strcmp(feature.package_id, package_id) != 0) continue;
-        if (!feature.restricted) return 1;
-        found = true;
-    }
-    return found ? 0 : 1;
-}
-
-int count_visible_mod_features(const MeridoLauncherCModHost* host) {
-    if (!host || !host->feature_count || !host->get_feature) return 0;
-    const int count = host->feature_count(host->user);
-    int visible = 0;
-    for (int i = 0; i < count; ++i) {
-        MeridoLauncherCModFeature feature;
-        if (fetch_mod_feature(host, i, &feature) && mod_feature_visible(host, &feature)) ++visible;
-    }
-    return visible;
-}
-
-// ---- 3. Search and order ---------------------------------------------------------------
+// ---- 1. Search and order ---------------------------------------------------------------
 
 namespace {
 
@@ -296,7 +110,7 @@ ModFeatureList build_mod_feature_list(const MeridoLauncherCModHost* host, const 
     return list;
 }
 
-// ---- 4. Actions ------------------------------------------------------------------------
+// ---- 2. Actions ------------------------------------------------------------------------
 
 namespace {
 
@@ -310,10 +124,6 @@ void set_status(LauncherModel* model, const char* text) {
 }
 
 }  // namespace
-
-void refresh_bios_after_mod_change(LauncherModel* model) {
-    if (model && model->needs_bios && model->bios_status) model_refresh_bios_status(model);
-}
 
 void disable_all_mod_features(LauncherModel* model) {
     if (!model || !model->mod_host) return;
@@ -382,7 +192,7 @@ void on_feature_package_picked(LauncherModel* model, MeridoLauncherCModHost* hos
     install_mod_package(model, host, path, translate_text("Package installed. Changes apply when you press PLAY."));
 }
 
-// ---- 5. Credits and links --------------------------------------------------------------
+// ---- 3. Credits and links --------------------------------------------------------------
 
 std::vector<ModCreditPiece> split_mod_credits(const char* author, const MeridoLauncherCModLink* links, int link_count) {
     std::vector<ModCreditPiece> pieces;
@@ -449,7 +259,7 @@ void draw_mod_credits_line(const char* author, const MeridoLauncherCModLink* lin
     }
 }
 
-// ---- 6. File rows ----------------------------------------------------------------------
+// ---- 4. File rows ----------------------------------------------------------------------
 
 namespace {
 
@@ -460,10 +270,6 @@ bool hd_texture_pack(const MeridoLauncherCModResource& r) {
 }
 
 }  // namespace
-
-bool mod_resource_is_folder(const MeridoLauncherCModResource& r) {
-    return std::strcmp(r.kind, "directory") == 0 || std::strcmp(r.kind, "folder") == 0;
-}
 
 ImVec4 mod_resource_state_colour(const MeridoLauncherCModResource& r, const LauncherTheme& theme) {
     if (r.ok) return hd_texture_pack(r) ? ImVec4(0.25f, 0.8f, 0.35f, 1.0f) : theme_colour(theme, 10);
@@ -519,7 +325,7 @@ void clear_mod_resource(LauncherModel* model, const MeridoLauncherCModFeature& f
     refresh_bios_after_mod_change(model);
 }
 
-// ---- 7. The tab ------------------------------------------------------------------------
+// ---- 5. The tab ------------------------------------------------------------------------
 
 namespace {
 

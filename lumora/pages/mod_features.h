@@ -1,9 +1,8 @@
-// The Mods view's Features tab and the small queries on the mod host table that every page
-// with mods asks: fetching records (zero-filled before, every text terminated after),
-// which features and packages show, the search and the order of the list, the selection
-// kept on a visible feature, Disable all, the package install flow, the credits line with
-// its links, and the rules of a file row. Decisions are plain functions; the drawers only
-// ask them.
+// The Mods view's Features tab and the queries on the mod host table that the pages ask:
+// the search and the order of the list, the selection kept on a visible feature, Disable
+// all, the package install flow, the credits line with its links, and the rules of a file
+// row (the records themselves and which of them show: lumora/model/mod_records.h).
+// Decisions are plain functions; the drawers only ask them.
 #pragma once
 #include "lumora/launcher_c_api.h"
 #include "lumora/window/theme.h"
@@ -13,52 +12,8 @@
 
 struct LauncherModel;
 
-// ---- Records fetched from the host
+// ---- Search and order
 
-// Each zero-fills the record, asks the slot (false when the host or the slot is missing or
-// the slot refuses) and terminates every text field at its last byte.
-bool fetch_mod_feature(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModFeature* out);
-bool fetch_mod_option(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
-                      MeridoLauncherCModOption* out);
-bool fetch_mod_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
-                      const char* option_id, int index, MeridoLauncherCModChoice* out);
-bool fetch_mod_resource(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id, int index,
-                        MeridoLauncherCModResource* out);
-bool fetch_mod_validation(const MeridoLauncherCModHost* host, const char* package_id, const char* feature_id,
-                          int index, MeridoLauncherCModValidation* out);
-bool fetch_mod_package(const MeridoLauncherCModHost* host, int index, MeridoLauncherCModPackage* out);
-bool fetch_mod_version(const MeridoLauncherCModHost* host, const char* package_id, int index,
-                       MeridoLauncherCModVersion* out);
-bool fetch_mod_package_option(const MeridoLauncherCModHost* host, const char* package_id, int index,
-                              MeridoLauncherCModOption* out);
-bool fetch_mod_package_choice(const MeridoLauncherCModHost* host, const char* package_id, const char* option_id,
-                              int index, MeridoLauncherCModChoice* out);
-void terminate_mod_texts(MeridoLauncherCModFeature& feature);
-void terminate_mod_texts(MeridoLauncherCModOption& option);
-void terminate_mod_texts(MeridoLauncherCModChoice& choice);
-void terminate_mod_texts(MeridoLauncherCModResource& resource);
-void terminate_mod_texts(MeridoLauncherCModValidation& validation);
-void terminate_mod_texts(MeridoLauncherCModPackage& package);
-void terminate_mod_texts(MeridoLauncherCModVersion& version);
-// A text field of a record as a string, never read past the field.
-template <size_t N>
-std::string mod_field_text(const char (&text)[N]) {
-    size_t length = 0;
-    while (length < N && text[length]) ++length;
-    return std::string(text, length);
-}
-
-// ---- Visibility, search and order
-
-// A restricted feature while the host hides restricted ones.
-int mod_feature_restricted(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature* feature);
-// Unrestricted features always show; a restricted one only while the host lets restricted
-// features show and it is switched on, so the user can still switch it off.
-int mod_feature_visible(const MeridoLauncherCModHost* host, const MeridoLauncherCModFeature* feature);
-// False only when the host hides restricted features and every feature of the package is
-// restricted; a package without features shows.
-int mod_package_visible(const MeridoLauncherCModHost* host, const char* package_id);
-int count_visible_mod_features(const MeridoLauncherCModHost* host);
 // Case-blind substring search over the feature's texts and its maturity word.
 bool mod_feature_matches(const char* query, const MeridoLauncherCModFeature& feature);
 // The search itself: true for an empty query, else whether the query occurs in the
@@ -106,8 +61,6 @@ void install_mod_package(LauncherModel* model, MeridoLauncherCModHost* host, con
 // The package dialog's extension and description, with the defaults for missing texts.
 const char* mod_package_extension(const MeridoLauncherCModHost* host);
 const char* mod_package_description(const MeridoLauncherCModHost* host);
-// After a change a BIOS-needing console checks its BIOS again through the host's hook.
-void refresh_bios_after_mod_change(LauncherModel* model);
 
 // ---- Credits and links
 
@@ -128,7 +81,6 @@ void draw_mod_link(const char* label, const char* url);
 
 // ---- File rows
 
-bool mod_resource_is_folder(const MeridoLauncherCModResource& resource);
 // The state line's colour and the button's label (translated where the label is).
 ImVec4 mod_resource_state_colour(const MeridoLauncherCModResource& resource, const LauncherTheme& theme);
 const char* mod_resource_button_label(const MeridoLauncherCModResource& resource);

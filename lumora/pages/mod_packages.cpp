@@ -8,10 +8,10 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_features.h"
-#include "lumora/pages/mod_option_rows.h"
 #include "lumora/pages/page_views.h"
-#include "lumora/pages/play_road.h"
+#include "lumora/window/mod_option_rows.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 

@@ -10,6 +10,7 @@
 #include "lumora/pages/launcher_window.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"

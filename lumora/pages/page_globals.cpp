@@ -12,8 +12,8 @@
 #include "lumora/pages/display_section.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/save_pages.h"
+#include "lumora/window/screen_widgets.h"
 
 // The page state is built with the program (each record by its own definition); this puts
 // it back to its start values.

@@ -10,7 +10,6 @@ void draw_dashboard_view(LauncherModel* model, const LauncherTheme& theme, int w
 void draw_settings_view(LauncherModel* model, const LauncherTheme& theme);
 void draw_mod_features(LauncherModel* model, const LauncherTheme& theme);
 void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme);
-void draw_assist_tools_page(LauncherModel* model, const LauncherTheme& theme);
 
 // Global modals (each draws only while its model flag is set)
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme& theme);

@@ -23,13 +23,6 @@ const char* launch_path_text(const LauncherModel* model) {
 
 }  // namespace
 
-void set_mod_failure_status(LauncherModel* model) {
-    if (!model) return;
-    const MeridoLauncherCModHost* host = model->mod_host;
-    const char* text = host && host->last_error ? host->last_error(host->user) : nullptr;
-    copy_text_bounded(model->status_line, sizeof model->status_line, text && *text ? text : kModOperationFailed);
-}
-
 bool prepare_mods_for_play(LauncherModel* model) {
     if (!model) return true;
     MeridoLauncherCModHost* host = model->mod_host;

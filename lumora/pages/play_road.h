@@ -9,7 +9,5 @@ struct LauncherModCommitJob;
 // The mod host's commit (when it has one) with the launch path, then the BIOS check of a
 // game that needs one. False with the reason in the status line. A null model gives true.
 bool prepare_mods_for_play(LauncherModel* model);
-// The host's last error, or "The mod operation failed.", into the status line.
-void set_mod_failure_status(LauncherModel* model);
 // PLAY was pressed. job is the frame loop's commit job; null means there is none.
 void run_play_road(LauncherModel* model, LauncherModCommitJob* job);

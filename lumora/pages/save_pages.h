@@ -1,14 +1,12 @@
 // What the launcher shows about a game's saved data: the dashboard's "save" section (the
 // game password and the battery save, or one tile per memory card and the Quick Mods
-// tile), the save row of the game panel, and the Transfer Pak's body (a Game Boy
-// cartridge and its battery save per controller port). Layout rules are plain functions.
+// tile) and the save row of the game panel. Layout rules are plain functions.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct LauncherModel;
 struct LauncherTheme;
-struct PakInfoAnswer;
 
 // The password row's edit: it stays open from "Edit" until "Save" succeeds or "Cancel".
 struct PasswordEditState {
@@ -19,8 +17,6 @@ extern PasswordEditState password_edit_state;
 
 // One memory card slot (0 or 1): picture, switch, name, blocks used, block bar, buttons.
 void draw_memcard_slot(LauncherModel* model, const LauncherTheme& theme, int slot);
-// The body of the "Transfer Pak" pak kind for a controller port.
-void pak_body_transfer(LauncherModel* model, const LauncherTheme& theme, int port);
 
 // ---- Rules
 
@@ -33,10 +29,6 @@ struct MemcardTileLayout {
 MemcardTileLayout memcard_tile_layout(const LauncherModel* model, float available_width, float gap);
 // Blocks in use: the set bits among bits 0-14.
 int memcard_blocks_used(uint16_t state);
-// The text after the last '/' or '\'.
-const char* path_file_name(const char* path);
 // The slot's card name: its file name cut to 39 bytes on a character boundary, or
 // "Memory Card <n>".
 void memcard_display_name(const LauncherModel* model, int slot, char* out, size_t size);
-// The host's answer about the port's cartridge; null unless it is valid.
-const PakInfoAnswer* pak_info_of(const LauncherModel* model, int port);

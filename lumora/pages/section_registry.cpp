@@ -1,7 +1,9 @@
 // The section registry and its availability tests.
 #include "lumora/pages/section_registry.h"
 
+#include "lumora/input/controller_screen.h"
 #include "lumora/input/pak_panel.h"
+#include "lumora/input/player_panel.h"
 #include "lumora/model/bios_status.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"

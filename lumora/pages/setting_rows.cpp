@@ -231,12 +231,6 @@ void same_line_flush_right(float width, float min_gap) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(min_gap, ImGui::GetContentRegionAvail().x - width));
 }
 
-bool translated_button(const char* text, const char* id, ImVec2 size) {
-    char label[192];
-    std::snprintf(label, sizeof label, "%s###%s", translate_text(text), id ? id : "");
-    return ImGui::Button(label, size);
-}
-
 void delayed_tooltip(const char* text, bool also_when_disabled) {
     const ImGuiHoveredFlags flags =
         ImGuiHoveredFlags_DelayNormal | (also_when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0);
@@ -397,14 +391,6 @@ void draw_aspect_ratio_row(LauncherModel* model, const LauncherTheme& theme) {
 }
 
 // ---- 7. Picker result callbacks --------------------------------------------------------
-
-void on_transfer_pak_save_picked(LauncherModel* model, int player, const char* path) {
-    if (path) model_set_pak_save_file(model, player, path);
-}
-
-void on_transfer_pak_cart_picked(LauncherModel* model, int player, const char* path) {
-    if (path) model_set_pak_file(model, player, path);
-}
 
 void on_toolchain_zip_picked(LauncherModel* model, const char* path) {
     if (!model || !path) return;

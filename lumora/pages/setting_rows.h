@@ -61,8 +61,6 @@ float combo_control_width(const char* row_label, const LauncherTheme& theme, boo
 // On the same line, moves the cursor so that an item of the width ends at the right edge,
 // at least min_gap after the previous item.
 void same_line_flush_right(float width, float min_gap = 0.0f);
-// A button showing the translated text, with an id that does not follow it.
-bool translated_button(const char* text, const char* id, ImVec2 size = ImVec2(0.0f, 0.0f));
 // The text (as given) as the last item's tooltip: after the normal hover delay, or at once.
 void delayed_tooltip(const char* text, bool also_when_disabled = false);
 void hover_tooltip(const char* text, bool also_when_disabled = false);
@@ -112,8 +110,6 @@ const char* setting_choice_label(const SettingChoice* choices, int count, int va
 
 // ---- Picker result callbacks: a chosen path goes to the model, a cancel does nothing
 
-void on_transfer_pak_save_picked(LauncherModel* model, int player, const char* path);
-void on_transfer_pak_cart_picked(LauncherModel* model, int player, const char* path);
 void on_toolchain_zip_picked(LauncherModel* model, const char* path);
 void on_msu1_folder_picked(LauncherModel* model, const char* path);
 void on_hd_pack_folder_picked(LauncherModel* model, const char* path);

@@ -13,11 +13,11 @@
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/setup_jobs.h"
-#include "lumora/pages/page_widgets.h"
 #include "lumora/pages/section_drawers.h"
 #include "lumora/pages/setting_rows.h"
 #include "lumora/window/game_file_pickers.h"
 #include "lumora/window/launcher_images.h"
+#include "lumora/window/screen_widgets.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
 

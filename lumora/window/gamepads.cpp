@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+ConnectedGamepad connected_gamepads[8];
+int connected_gamepad_count = 0;
+
 namespace {
 
 struct GamepadSlot {

@@ -6,9 +6,9 @@
 //   3. apply_launcher_theme: fonts, colour glyphs, style
 #include "lumora/window/theme.h"
 
-#include "lumora/overlay/console_palette.h"
-#include "lumora/window/emoji_glyphs.h"
+#include "lumora/model/console_palette.h"
 #include "lumora/model/safe_write.h"
+#include "lumora/window/emoji_glyphs.h"
 
 #include "imgui_internal.h"
 

@@ -7,7 +7,6 @@
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/pages/launcher_window.h"
-#include "lumora/pages/page_views.h"
 #include "controller_test_support.h"
 #include "pages/pages_test_support.h"
 #include "support/page_harness.h"

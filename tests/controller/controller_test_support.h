@@ -7,7 +7,7 @@
 #include "lumora/input/controller_screen.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/backend_run.h"
+#include "lumora/window/gamepads.h"
 #include "model/model_test_support.h"
 #include "support/page_harness.h"
 

@@ -6,7 +6,7 @@
 // place in mods.ini are not offered; a key the game cannot take is refused at capture.
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/model_views_display.h"
-#include "lumora/window/capture_routing.h"
+#include "lumora/app/capture_routing.h"
 #include "lumora/window/launcher_images.h"
 #include "controller_test_support.h"
 #include "pages/pages_test_support.h"

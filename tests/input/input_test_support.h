@@ -2,10 +2,10 @@
 // names in the working folder), the generic tables back at their defaults, and a
 // zero-filled model on a console profile.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
 #include "lumora/input/keybinds_file.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/window/connected_gamepad.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>

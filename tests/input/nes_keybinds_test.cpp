@@ -8,6 +8,7 @@
 #include "lumora/input/binding_bridge.h"
 #include "lumora/input/binding_labels.h"
 #include "lumora/input/capture_targets.h"
+#include "lumora/input/light_gun_toggles.h"
 #include "lumora/input/nes_bindings.h"
 #include "lumora/model/binding_capture.h"
 

@@ -2,7 +2,7 @@
 // runs it: a flat game picture, the menu over it, a click on Resume. Leaves the frame in
 // the build tree (test-screens/overlay_gui.png).
 #include "lumora/overlay/gui/runtime_menu_gui.h"
-#include "lumora/window/debug_script.h"
+#include "lumora/app/debug_script.h"
 #include "support/fake_runtime_host.h"
 #include "support/imgui_recorder.h"
 #include "window/gl_window.h"

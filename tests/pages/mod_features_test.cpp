@@ -1,7 +1,7 @@
-// The Features tab: the queries on the host table as tables (visibility, packages, search,
-// order, the selection kept on a visible feature, every fetched text terminated), Disable
-// all against scripted refusals, the credits split and the file row rules, and the tab
-// drawn headless for a fake host and for the DS shell's own table.
+// The Features tab: the queries on the host table as tables (search, order, the selection
+// kept on a visible feature), Disable all against scripted refusals, the credits split and
+// the file row rules, and the tab drawn headless for a fake host and for the DS shell's
+// own table.
 #include "lumora/input/controller_screen.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/pages/launcher_window.h"
@@ -30,13 +30,6 @@ using testing_support::set_text;
 using mods_test::bios_checks;
 using mods_test::count_bios_check;
 
-MeridoLauncherCModFeature record(bool restricted, bool enabled) {
-    MeridoLauncherCModFeature f{};
-    f.restricted = restricted;
-    f.enabled = enabled;
-    return f;
-}
-
 std::vector<int> indexes(const ModFeatureList& list) {
     std::vector<int> out;
     for (const ModFeatureListEntry& e : list.entries) out.push_back(e.index);
@@ -44,60 +37,6 @@ std::vector<int> indexes(const ModFeatureList& list) {
 }
 
 }  // namespace
-
-TEST(ModFeatureQueries, VisibilityOfRestrictedFeatures) {
-    MeridoLauncherCModHost flagged{}, clear{};
-    flagged.restrict_flagged = 1;
-    struct Case {
-        const MeridoLauncherCModHost* host;
-        bool restricted, enabled;
-        int visible, counted_restricted;
-    };
-    const Case cases[] = {
-        {&clear, false, false, 1, 0},   {&clear, false, true, 1, 0},    {&flagged, false, false, 1, 0},
-        {&flagged, false, true, 1, 0},  {&clear, true, false, 0, 0},    {&clear, true, true, 1, 0},
-        {&flagged, true, false, 0, 1},  {&flagged, true, true, 0, 1},   {nullptr, true, true, 1, 0},
-        {nullptr, true, false, 0, 0},   {nullptr, false, false, 1, 0},
-    };
-    for (const Case& c : cases) {
-        const MeridoLauncherCModFeature f = record(c.restricted, c.enabled);
-        SCOPED_TRACE(testing::Message() << (c.host == &flagged ? "flagged" : c.host ? "clear" : "no host") << " restricted "
-                                        << c.restricted << " enabled " << c.enabled);
-        EXPECT_EQ(mod_feature_visible(c.host, &f), c.visible);
-        EXPECT_EQ(mod_feature_restricted(c.host, &f), c.counted_restricted);
-    }
-    EXPECT_EQ(mod_feature_visible(&clear, nullptr), 0);
-    EXPECT_EQ(mod_feature_restricted(&flagged, nullptr), 0);
-}
-
-TEST(ModFeatureQueries, APackageHidesOnlyWhenAllItsFeaturesAreRestricted) {
-    FakeModHost host;
-    host.offer_features();
-    host.add_feature("locked", "a", "A").record.restricted = 1;
-    host.add_feature("locked", "b", "B", "", true).record.restricted = 1;
-    host.add_feature("mixed", "c", "C").record.restricted = 1;
-    host.add_feature("mixed", "d", "D");
-    host.add_feature("open", "e", "E");
-    const MeridoLauncherCModHost* table = &host.table;
-
-    // The flag clear: every package shows, restricted features only while switched on.
-    for (const char* package : {"locked", "mixed", "open", "absent"}) EXPECT_EQ(mod_package_visible(table, package), 1);
-    EXPECT_EQ(count_visible_mod_features(table), 3);
-
-    host.table.restrict_flagged = 1;
-    EXPECT_EQ(mod_package_visible(table, "locked"), 0);
-    EXPECT_EQ(mod_package_visible(table, "mixed"), 1);
-    EXPECT_EQ(mod_package_visible(table, "absent"), 1);   // a package without features shows
-    EXPECT_EQ(mod_package_visible(table, nullptr), 1);
-    EXPECT_EQ(count_visible_mod_features(table), 2);
-    // A feature the host cannot fetch counts for nothing.
-    host.failing_fetches = {3};
-    EXPECT_EQ(count_visible_mod_features(table), 1);
-    host.table.get_feature = nullptr;
-    EXPECT_EQ(mod_package_visible(table, "locked"), 1);
-    EXPECT_EQ(count_visible_mod_features(table), 0);
-    EXPECT_EQ(count_visible_mod_features(nullptr), 0);
-}
 
 TEST(ModFeatureQueries, SearchLooksThroughTheTextsAndTheMaturityWord) {
     MeridoLauncherCModFeature f{};
@@ -178,53 +117,6 @@ TEST(ModFeatureQueries, TheSelectionStaysOnAVisibleFeature) {
         build_mod_feature_list(&host.table, c.search, &selection);
         EXPECT_EQ(selection, c.repaired);
     }
-}
-
-TEST(ModFeatureQueries, EveryFetchedTextEndsInsideItsField) {
-    FakeModHost host;
-    host.offer_features();
-    host.offer_resources();
-    host.offer_validations();
-    FakeModFeature& f = host.add_feature("p", "f", "");
-    std::memset(f.record.name, 'N', sizeof f.record.name);
-    std::memset(f.record.links[7].url, 'U', sizeof f.record.links[7].url);
-    std::memset(f.record.status, 'S', sizeof f.record.status);
-    f.record.enabled = 1;   // the field after status: no terminator anywhere near
-    MeridoLauncherCModOption& o = f.add_option("o", 1, "");
-    std::memset(o.value, 'V', sizeof o.value);
-    f.add_choice("o", "", "");
-    std::memset(f.choices["o"][0].label, 'L', sizeof f.choices["o"][0].label);
-    MeridoLauncherCModResource& r = f.add_resource("r", "File", true);
-    std::memset(r.kind, 'K', sizeof r.kind);
-    f.validations.emplace_back();
-    std::memset(f.validations[0].involved_feature, 'I', sizeof f.validations[0].involved_feature);
-
-    MeridoLauncherCModFeature feature;
-    ASSERT_TRUE(fetch_mod_feature(&host.table, 0, &feature));
-    EXPECT_EQ(std::strlen(feature.name), sizeof feature.name - 1);
-    EXPECT_EQ(std::strlen(feature.links[7].url), sizeof feature.links[7].url - 1);
-    EXPECT_EQ(std::strlen(feature.status), sizeof feature.status - 1);
-    MeridoLauncherCModOption option;
-    ASSERT_TRUE(fetch_mod_option(&host.table, "p", "f", 0, &option));
-    EXPECT_EQ(std::strlen(option.value), sizeof option.value - 1);
-    MeridoLauncherCModChoice choice;
-    ASSERT_TRUE(fetch_mod_choice(&host.table, "p", "f", "o", 0, &choice));
-    EXPECT_EQ(std::strlen(choice.label), sizeof choice.label - 1);
-    MeridoLauncherCModResource resource;
-    ASSERT_TRUE(fetch_mod_resource(&host.table, "p", "f", 0, &resource));
-    EXPECT_EQ(std::strlen(resource.kind), sizeof resource.kind - 1);
-    MeridoLauncherCModValidation validation;
-    ASSERT_TRUE(fetch_mod_validation(&host.table, "p", "f", 0, &validation));
-    EXPECT_EQ(std::strlen(validation.involved_feature), sizeof validation.involved_feature - 1);
-
-    // Refusals and missing slots are failures, with a zeroed record.
-    host.failing_fetches = {0};
-    EXPECT_FALSE(fetch_mod_feature(&host.table, 0, &feature));
-    EXPECT_STREQ(feature.name, "");
-    EXPECT_FALSE(fetch_mod_option(&host.table, "p", "f", 1, &option));
-    host.table.get_resource = nullptr;
-    EXPECT_FALSE(fetch_mod_resource(&host.table, "p", "f", 0, &resource));
-    EXPECT_FALSE(fetch_mod_feature(nullptr, 0, &feature));
 }
 
 // ---- Disable all

@@ -1,9 +1,10 @@
 // The Installed packages tab: the package search, the option search and the selection
-// kept on a visible package as tables, the fetched texts kept inside their fields, and the
-// tab drawn headless against the fake mod host — rows in both modes, the detail with its
-// links, the switch, versions, Remove and the options, the install dialog — and for the
-// DS shell's own table, where it draws nothing.
+// kept on a visible package as tables, and the tab drawn headless against the fake mod
+// host — rows in both modes, the detail with its links, the switch, versions, Remove and
+// the options, the install dialog — and for the DS shell's own table, where it draws
+// nothing.
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_features.h"
 #include "lumora/pages/mod_packages.h"
 #include "lumora/pages/page_views.h"
@@ -137,50 +138,6 @@ TEST(ModPackageQueries, TheSelectionStaysOnAVisiblePackage) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(list.visible, c.packages - int(c.restricted.size()) - int(c.failing.size()));
     }
-}
-
-TEST(ModPackageQueries, EveryFetchedTextEndsInsideItsField) {
-    FakeModHost host;
-    host.offer_packages();
-    host.offer_versions();
-    FakeModPackage& p = host.add_package("p", "");
-    std::memset(p.record.name, 'N', sizeof p.record.name);
-    std::memset(p.record.links[7].url, 'U', sizeof p.record.links[7].url);
-    std::memset(p.record.project_page_url, 'W', sizeof p.record.project_page_url);
-    std::memset(p.record.status, 'S', sizeof p.record.status);
-    p.record.enabled = 1;   // the field after status: no terminator anywhere near
-    p.add_version("");
-    std::memset(p.versions[0].version, 'V', sizeof p.versions[0].version);
-    p.versions[0].current = 1;
-    MeridoLauncherCModOption& o = p.add_option("o", 1, "");
-    std::memset(o.value, 'X', sizeof o.value);
-    p.add_choice("o", "", "");
-    std::memset(p.choices["o"][0].value, 'C', sizeof p.choices["o"][0].value);
-
-    MeridoLauncherCModPackage package;
-    ASSERT_TRUE(fetch_mod_package(&host.table, 0, &package));
-    EXPECT_EQ(std::strlen(package.name), sizeof package.name - 1);
-    EXPECT_EQ(std::strlen(package.links[7].url), sizeof package.links[7].url - 1);
-    EXPECT_EQ(std::strlen(package.project_page_url), sizeof package.project_page_url - 1);
-    EXPECT_EQ(std::strlen(package.status), sizeof package.status - 1);
-    MeridoLauncherCModVersion version;
-    ASSERT_TRUE(fetch_mod_version(&host.table, "p", 0, &version));
-    EXPECT_EQ(std::strlen(version.version), sizeof version.version - 1);
-    MeridoLauncherCModOption option;
-    ASSERT_TRUE(fetch_mod_package_option(&host.table, "p", 0, &option));
-    EXPECT_EQ(std::strlen(option.value), sizeof option.value - 1);
-    MeridoLauncherCModChoice choice;
-    ASSERT_TRUE(fetch_mod_package_choice(&host.table, "p", "o", 0, &choice));
-    EXPECT_EQ(std::strlen(choice.value), sizeof choice.value - 1);
-
-    // Refusals and missing slots are failures, with a zeroed record.
-    host.failing_package_fetches = {0};
-    EXPECT_FALSE(fetch_mod_package(&host.table, 0, &package));
-    EXPECT_STREQ(package.name, "");
-    EXPECT_FALSE(fetch_mod_version(&host.table, "p", 1, &version));
-    host.table.get_package_option = nullptr;
-    EXPECT_FALSE(fetch_mod_package_option(&host.table, "p", 0, &option));
-    EXPECT_FALSE(fetch_mod_package(nullptr, 0, &package));
 }
 
 TEST(ModPackageQueries, RowTextInBothModes) {

@@ -2,10 +2,12 @@
 // browser forced so each dialog can be answered in turn; the file row's Clear selection
 // and Open folder, the links a host gives, and the Quick Mods panel.
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_features.h"
 #include "lumora/pages/mod_switching.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/window/builtin_browser.h"
+#include "lumora/window/mod_resource_picks.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/url_opener.h"
 #include "mods_test_support.h"
@@ -193,14 +195,6 @@ TEST_F(ModSwitching, APickFromTheFilesButtonReportsToItsCaller) {
     pick_mod_feature_resource(model.get(), "p", "f", voice, record);
     EXPECT_FALSE(browser().open);
     EXPECT_TRUE(done.empty());
-}
-
-TEST(ModResourcePatterns, EmptyPiecesAreDroppedAndNothingIsTrimmed) {
-    EXPECT_EQ(split_resource_patterns(",*.a,,*.b,"), (std::vector<std::string>{"*.a", "*.b"}));
-    EXPECT_EQ(split_resource_patterns("*.bin, *.rom"), (std::vector<std::string>{"*.bin", " *.rom"}));
-    EXPECT_TRUE(split_resource_patterns(",,,").empty());
-    EXPECT_TRUE(split_resource_patterns("").empty());
-    EXPECT_TRUE(split_resource_patterns(nullptr).empty());
 }
 
 // ---- The file row and the links, drawn

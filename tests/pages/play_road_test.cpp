@@ -1,4 +1,5 @@
 // The PLAY road: what a PLAY press leads to for each kind of mod host.
+#include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/play_road.h"
 #include "pages_test_support.h"

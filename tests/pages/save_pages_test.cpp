@@ -1,5 +1,5 @@
 // The save pages drawn headless: the memory card tiles and their layout, a slot's blocks,
-// the battery save row over real files, the password edit, and the Transfer Pak's body.
+// the battery save row over real files and the password edit.
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/model_players.h"
@@ -215,41 +215,4 @@ TEST(TextCutting, LongFileNamesAreCutOnCharacterBoundaries) {
     EXPECT_EQ(utf8_prefix_length("ab\xC3\xA9", 4), 4u);
     EXPECT_EQ(utf8_prefix_length("\xF0\x9F\x8E\xAE!", 3), 0u);
     EXPECT_EQ(utf8_prefix_length(nullptr, 3), 0u);
-}
-
-// Remove on a port whose pak was on only because a cartridge was set: the pak stays
-// plugged in, empty.
-TEST(TransferPak, RemoveLeavesThePakOnAndEmpty) {
-    auto m = pages_test::make_ds_model();
-    m->profile = console_profile_by_code("n64");
-    m->pak_slot_count = 4;
-    m->pak_info = [](const char*, const char*, void* answer, int) {
-        PakInfoAnswer* info = static_cast<PakInfoAnswer*>(answer);
-        copy_text_bounded(info->title, sizeof info->title, "POCKET MONSTERS");
-        copy_text_bounded(info->save_description, sizeof info->save_description, "Hall of Fame");
-        copy_text_bounded(info->save_id, sizeof info->save_id, "A1");
-        info->colour = 2;
-        return 1;
-    };
-    model_set_pak_file(m.get(), 0, "/carts/red.gb");
-    m->settings.pak_enabled[0] = 0;   // on because of the cartridge
-    ASSERT_TRUE(model_pak_enabled(m.get(), 0));
-    ASSERT_EQ(pak_info_of(m.get(), 0)->colour, 2);
-
-    PageHarness page;
-    page.capture_text(true);
-    page.draw_in_window([&] { pak_body_transfer(m.get(), page.theme, 0); });
-    page.step(2);
-    EXPECT_TRUE(page.drew_text("POCKET MONSTERS"));
-    EXPECT_TRUE(page.drew_text("Hall of Fame  \xC2\xB7  ID A1"));
-    EXPECT_TRUE(page.drew_text("Default (runtime chooses)"));
-    ASSERT_TRUE(page.find("Change cartridge...###cart"));
-    ASSERT_TRUE(page.click("Remove###remove"));
-    EXPECT_STREQ(m->settings.pak_file[0], "");
-    EXPECT_TRUE(model_pak_enabled(m.get(), 0));
-    page.step();
-    EXPECT_TRUE(page.drew_text("Empty"));
-    EXPECT_TRUE(page.drew_text("No cartridge"));
-    EXPECT_TRUE(page.find("Insert cartridge...###cart"));
-    EXPECT_FALSE(page.find("Remove###remove") || page.find("Use default###save_default"));
 }

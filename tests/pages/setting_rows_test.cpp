@@ -1,6 +1,8 @@
 // Setting rows: measuring the labels of a cycling setting (on a model copy that reaches no
 // host and writes no file), the control widths, the five display rows and the pickers'
 // result callbacks.
+#include "lumora/input/light_gun_toggles.h"
+#include "lumora/input/transfer_pak.h"
 #include "lumora/model/content_identification.h"
 #include "lumora/model/model_audio_saves.h"
 #include "lumora/model/model_views_display.h"

@@ -1,6 +1,6 @@
-#include "lumora/window/shown_frame.h"
+#include "lumora/app/shown_frame.h"
 
-#include "headless_gui.h"
+#include "window_headless/headless_gui.h"
 
 #include <gtest/gtest.h>
 

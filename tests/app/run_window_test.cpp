@@ -1,6 +1,6 @@
 // run_window without a window: the netplay launch handoff and its ".status" reply (with
 // and without a netplay table), launcher-window.ini, the theme of the host's console.
-#include "lumora/window/run_window.h"
+#include "lumora/app/run_window.h"
 #include "support/fake_netplay_host.h"
 #include "support/test_helpers.h"
 

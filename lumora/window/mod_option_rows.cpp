@@ -4,12 +4,11 @@
 //   2. Edit state     the pending text and integer of each row, by item id
 //   3. Editors        free text, integer
 //   4. The row        the control by kind with its tooltip, the feature row
-#include "lumora/pages/mod_option_rows.h"
+#include "lumora/window/mod_option_rows.h"
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/pages/mod_features.h"
-#include "lumora/pages/play_road.h"
+#include "lumora/model/mod_records.h"
 
 #include "imgui.h"
 

@@ -38,9 +38,3 @@ private:
     int settle_ = kSettleFrames;   // the first frames settle too
     int frames_ = 0;
 };
-
-// Drawing code that shows something changing with time asks for the next frame, or for a
-// frame by a time on the GUI clock (ImGui::GetTime()); the frame loop reads and clears both.
-void request_redraw();
-void request_redraw_at(double gui_time);
-bool take_redraw_request(double now, double* seconds_to_deadline);

@@ -1,9 +1,9 @@
 // Capture routing: what each key, pad and mouse event does while a binding capture runs,
 // with recording capture targets in place of the binding files.
+#include "lumora/app/capture_routing.h"
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/capture_routing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,19 +4,19 @@
 //   2. Netplay launch handoff and its ".status" reply
 //   3. launcher-window.ini
 //   4. run_window
-#include "lumora/window/run_window.h"
+#include "lumora/app/run_window.h"
 
+#include "lumora/app/backend_run.h"
 #include "lumora/input/binding_bridge.h"
-#include "lumora/model/file_helpers.h"
-#include "lumora/model/launcher_model.h"
+#include "lumora/input/snes_runtime_config.h"
 #include "lumora/model/content_identification.h"
 #include "lumora/model/file_digests.h"
+#include "lumora/model/file_helpers.h"
+#include "lumora/model/launcher_model.h"
 #include "lumora/model/model_init.h"
 #include "lumora/model/remembered_selection.h"
 #include "lumora/model/safe_write.h"
-#include "lumora/window/backend_run.h"
 #include "lumora/window/boot_timing.h"
-#include "lumora/input/snes_runtime_config.h"
 #include "lumora/window/desktop_pickers.h"
 #include "lumora/window/platform_window.h"
 

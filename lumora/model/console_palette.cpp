@@ -1,5 +1,5 @@
 // The console-id prefix rule behind every palette choice.
-#include "lumora/overlay/console_palette.h"
+#include "lumora/model/console_palette.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "lumora/window/frame_pacing.h"
+#include "lumora/app/frame_pacing.h"
 
 #include <SDL3/SDL_events.h>
 
@@ -29,25 +29,4 @@ void FramePacer::frame_drawn(bool had_event, const FrameConditions& c) {
     ++frames_;
     if (had_event || c.textures_changing || c.animating) settle_ = kSettleFrames;
     else if (settle_ > 0) --settle_;
-}
-
-namespace {
-
-bool redraw_asked = false;
-double redraw_deadline = -1.0;
-
-}  // namespace
-
-void request_redraw() { redraw_asked = true; }
-
-void request_redraw_at(double gui_time) {
-    if (redraw_deadline < 0.0 || gui_time < redraw_deadline) redraw_deadline = gui_time;
-}
-
-bool take_redraw_request(double now, double* seconds_to_deadline) {
-    const bool asked = redraw_asked;
-    if (seconds_to_deadline) *seconds_to_deadline = redraw_deadline < 0.0 ? -1.0 : std::max(0.0, redraw_deadline - now);
-    redraw_asked = false;
-    redraw_deadline = -1.0;
-    return asked;
 }

@@ -1,4 +1,4 @@
-#include "lumora/window/frame_pacing.h"
+#include "lumora/app/frame_pacing.h"
 
 #include <SDL3/SDL_events.h>
 #include <gtest/gtest.h>
@@ -115,26 +115,4 @@ TEST(FramePacing, FramesDrawnOverTwoIdleSeconds) {
     EXPECT_GE(idle, 1);
     EXPECT_EQ(frames_in(2.0, {.setup_job_running = true}), (2000 + kFrameWaitMs - 1) / kFrameWaitMs);
     EXPECT_EQ(frames_in(2.0, {.commit_job_running = true}), (2000 + kFrameWaitMs - 1) / kFrameWaitMs);
-}
-
-TEST(FramePacing, RedrawRequestsAreTakenOnce) {
-    double to_deadline = 0.0;
-    EXPECT_FALSE(take_redraw_request(10.0, &to_deadline));
-    EXPECT_LT(to_deadline, 0.0);
-
-    request_redraw();
-    EXPECT_TRUE(take_redraw_request(10.0, &to_deadline));
-    EXPECT_FALSE(take_redraw_request(10.0, &to_deadline));
-
-    // The earliest deadline wins; one already past is due now.
-    request_redraw_at(12.5);
-    request_redraw_at(11.0);
-    request_redraw_at(14.0);
-    EXPECT_FALSE(take_redraw_request(10.0, &to_deadline));
-    EXPECT_DOUBLE_EQ(to_deadline, 1.0);
-    EXPECT_FALSE(take_redraw_request(10.0, &to_deadline));
-    EXPECT_LT(to_deadline, 0.0);
-    request_redraw_at(9.0);
-    take_redraw_request(10.0, &to_deadline);
-    EXPECT_DOUBLE_EQ(to_deadline, 0.0);
 }

@@ -4,7 +4,7 @@
 //   2. Injected input   the SDL events the commands push
 //   3. Commands         run_script_command and the two ticks
 //   4. Screenshots      save_screenshot_png
-#include "lumora/window/debug_script.h"
+#include "lumora/app/debug_script.h"
 
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/file_helpers.h"

@@ -4,14 +4,14 @@
 //   2. Keyboard         key-down events
 //   3. Pads and mouse   shortcut chords, the pad rules, mouse buttons for key slots
 //   4. Per frame        map-all release, the PlayStation d-pad
-#include "lumora/window/capture_routing.h"
+#include "lumora/app/capture_routing.h"
 
 #include "lumora/input/binding_labels.h"
 #include "lumora/input/capture_targets.h"
+#include "lumora/input/nes_bindings.h"
 #include "lumora/model/binding_capture.h"
 #include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/input/nes_bindings.h"
 #include "lumora/window/gamepads.h"
 
 #include <bit>

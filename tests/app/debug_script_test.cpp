@@ -1,7 +1,7 @@
 // Debug automation without a window: splitting QTB_SCRIPT, the per-frame ticks, the
 // commands that change the model and the events pushed into SDL's queue.
+#include "lumora/app/debug_script.h"
 #include "lumora/model/launcher_model.h"
-#include "lumora/window/debug_script.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

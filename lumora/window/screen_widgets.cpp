@@ -1,12 +1,14 @@
-// Widgets the launcher pages share.
-#include "lumora/pages/page_widgets.h"
+// Widgets the screens share.
+#include "lumora/window/screen_widgets.h"
 
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/theme.h"
+#include "lumora/window/translate.h"
 
 #include "imgui_internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 const LauncherTheme& page_theme() {
@@ -50,4 +52,35 @@ void draw_image_fitted(const LauncherTexture& texture, float max_width, float ma
     const float scale = std::min(max_width / float(texture.width), max_height / float(texture.height));
     ImGui::Image(ImTextureID(texture.id), ImVec2(float(texture.width) * scale, float(texture.height) * scale),
                  ImVec2(0, 0), ImVec2(1, 1));
+}
+
+void text_at(ImVec2 pos, const ImVec4& colour, const char* text) {
+    ImGui::SetCursorScreenPos(pos);
+    ImGui::TextColored(colour, "%s", text);
+}
+
+bool translated_button(const char* text, const char* id, ImVec2 size) {
+    char label[192];
+    std::snprintf(label, sizeof label, "%s###%s", translate_text(text), id ? id : "");
+    return ImGui::Button(label, size);
+}
+
+bool begin_flag_modal(const char* name, bool flag, int flags) {
+    const bool open = ImGui::IsPopupOpen(name);
+    if (!flag && !open) return false;
+    if (flag && !open) ImGui::OpenPopup(name);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize | flags)) return false;
+    if (!flag) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return false;
+    }
+    return true;
+}
+
+void end_flag_modal(bool flag_now) {
+    if (!flag_now) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
 }

@@ -4,7 +4,7 @@
 // capture goes to one capture target (the console's binding files) or, when the host keeps
 // the bindings in the settings block, into the model.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
+#include "lumora/window/connected_gamepad.h"
 
 #include <SDL3/SDL_events.h>
 #include <cstdint>

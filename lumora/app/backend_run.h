@@ -1,8 +1,6 @@
 // The GUI back end and the frame loop: the launcher window's whole life between opening and
 // closing the platform window.
 #pragma once
-#include "lumora/input/connected_gamepad.h"
-
 #include <SDL3/SDL_events.h>
 
 struct PlatformWindow;
@@ -14,9 +12,6 @@ struct LauncherTheme;
 // window is closed, tears everything down and returns the LauncherAction that ended it.
 int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherTheme& theme);
 
-// The gamepads as the last frame saw them, for the pages.
-extern ConnectedGamepad connected_gamepads[8];
-extern int connected_gamepad_count;
 // A gamepad or joystick button went down while no capture ran: gamepad navigation may start.
 extern bool pad_input_seen;
 

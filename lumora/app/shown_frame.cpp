@@ -1,4 +1,4 @@
-#include "lumora/window/shown_frame.h"
+#include "lumora/app/shown_frame.h"
 
 #include <cstring>
 

@@ -1,34 +1,35 @@
 // The GUI back end and the frame loop.
 //
-//   1. Loop state        gamepads, pad input seen, the event routing
+//   1. Loop state        pad input seen, the event routing
 //   2. Frame parts       fonts, gamepad navigation, the high-density overrides, the
 //                        "Preparing game" window, drawing
 //   3. Frame pacing      what can change the next frame: jobs, captures, fades, carets;
 //                        a frame that would show the same pixels again is not rendered
 //   4. backend_run       start-up, the loop, shutdown
-#include "lumora/window/backend_run.h"
+#include "lumora/app/backend_run.h"
 
+#include "lumora/app/capture_routing.h"
+#include "lumora/app/debug_script.h"
+#include "lumora/app/frame_pacing.h"
+#include "lumora/app/shown_frame.h"
 #include "lumora/input/controller_screen.h"
 #include "lumora/input/psx_bindings.h"
+#include "lumora/input/snes_bindings.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/moderation.h"
 #include "lumora/pages/cover_cache.h"
-#include "lumora/pages/launcher_window.h"
 #include "lumora/pages/footer_bar.h"
+#include "lumora/pages/launcher_window.h"
 #include "lumora/pages/mod_commit_job.h"
 #include "lumora/pages/play_road.h"
 #include "lumora/window/backdrop_cache.h"
 #include "lumora/window/boot_timing.h"
-#include "lumora/window/capture_routing.h"
-#include "lumora/input/snes_bindings.h"
-#include "lumora/window/debug_script.h"
 #include "lumora/window/emoji_glyphs.h"
-#include "lumora/window/frame_pacing.h"
 #include "lumora/window/gamepads.h"
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/platform_window.h"
-#include "lumora/window/shown_frame.h"
+#include "lumora/window/redraw_requests.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
@@ -49,8 +50,6 @@
 
 // ---- 1. Loop state ---------------------------------------------------------------------
 
-ConnectedGamepad connected_gamepads[8];
-int connected_gamepad_count = 0;
 bool pad_input_seen = false;
 
 void scale_event_coordinates(SDL_Event& e, float ppl) {
