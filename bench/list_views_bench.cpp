@@ -1,6 +1,6 @@
 // The per-frame cost of the launcher's list views at 10, 100 and 1000 entries, drawn
 // headless (a Dear ImGui context with no renderer, the launcher's fonts, 1100 x 880) over
-// the fake mod and netplay hosts of the page tests:
+// fake hosts: the page tests' fake mod host, and a netplay host of this program's own:
 //
 //   Features tab              N features in 6 groups, over N / 4 packages
 //   Installed packages tab    N packages of one feature each; with a host that hides
@@ -54,7 +54,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Host = MeridoLauncherCNetplayHost;
 using testing_support::set_text;
 
 constexpr int kSizes[] = {10, 100, 1000};
@@ -158,25 +157,66 @@ MeridoLauncherCNetplayChatMessage chat_line(int i) {
     return line;
 }
 
-// One view over its host, ready for frames.
-struct Case {
-    testing_support::PageHarness page;
-    std::unique_ptr<LauncherModel> model = make_model();
+template <typename Row>
+int copy_row(const std::vector<Row>& rows, int index, Row* out) {
+    if (index < 0 || size_t(index) >= rows.size()) return 0;
+    *out = rows[size_t(index)];
+    return 1;
+}
+
+// The netplay host of the two netplay views: the rows it lists, and the other slots the
+// views call answering at once. Not the page tests' fake netplay host: that one logs every
+// call, some 1,700 instructions a row, which would be measured with the view.
+struct RowsNetplayHost {
+    MeridoLauncherCNetplayHost table{};
     std::vector<MeridoLauncherCNetplayLobby> lobbies;
     std::vector<MeridoLauncherCNetplayMember> members;
     std::vector<MeridoLauncherCNetplayChatMessage> chat;
+
+    RowsNetplayHost() { table.user = this; }
+    RowsNetplayHost(const RowsNetplayHost&) = delete;
+    RowsNetplayHost& operator=(const RowsNetplayHost&) = delete;
+
+    static RowsNetplayHost& of(void* user) { return *static_cast<RowsNetplayHost*>(user); }
+
+    // LAN rooms to browse, the connection up.
+    void offer_lobbies() {
+        table.pump = [](void*) {};
+        table.set_browse_mode = [](void*, int) {};
+        table.request_lobby_list = [](void*) {};
+        table.connect = [](void*) {};
+        table.is_connected = [](void*) { return 1; };
+        table.lobby_count = [](void* u) { return int(of(u).lobbies.size()); };
+        table.get_lobby = [](void* u, int i, MeridoLauncherCNetplayLobby* out) { return copy_row(of(u).lobbies, i, out); };
+    }
+    // A room of two seats that this machine hosts, with its chat.
+    void offer_room() {
+        table.pump = [](void*) {};
+        table.in_lobby = [](void*) { return 1; };
+        table.is_host = [](void*) { return 1; };
+        table.room_seat_count = [](void*) { return 2; };
+        table.member_count = [](void* u) { return int(of(u).members.size()); };
+        table.get_member = [](void* u, int i, MeridoLauncherCNetplayMember* out) { return copy_row(of(u).members, i, out); };
+        table.lobby_chat_send = [](void*, const char*) { return 1; };
+        table.lobby_chat_count = [](void* u) { return int(of(u).chat.size()); };
+        table.lobby_chat_get = [](void* u, int i, MeridoLauncherCNetplayChatMessage* out) {
+            return copy_row(of(u).chat, i, out);
+        };
+    }
+};
+
+// One view over its host, ready for frames.
+struct Case {
+    testing_support::PageHarness page;
+    RowsNetplayHost netplay;
+    std::unique_ptr<LauncherModel> model = make_model();
 
     Case() {
         // The launcher program records no items; neither does this.
         ImGui::GetCurrentContext()->TestEngineHookItems = false;
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            page.step();
-            page.netplay_host.clear_calls();   // the fake's log would only grow
-        }
-    }
+    void frames(int count) { page.step(count); }
 };
 
 struct View {
@@ -213,22 +253,12 @@ const std::vector<View>& views() {
          }},
         {"Lobby browser (LAN rooms)",
          [](Case& c, int n) {
-             for (int i = 0; i < n; ++i) c.lobbies.push_back(lobby_record(i));
-             c.page.netplay_host.fill<&Host::pump>()
-                 .fill<&Host::set_browse_mode>()
-                 .fill<&Host::request_lobby_list>()
-                 .fill<&Host::connect>()
-                 .answer<&Host::is_connected>(1)
-                 .on<&Host::lobby_count>([&c] { return int(c.lobbies.size()); })
-                 .on<&Host::get_lobby>([&c](int i, MeridoLauncherCNetplayLobby* out) {
-                     if (i < 0 || size_t(i) >= c.lobbies.size()) return 0;
-                     *out = c.lobbies[size_t(i)];
-                     return 1;
-                 });
+             for (int i = 0; i < n; ++i) c.netplay.lobbies.push_back(lobby_record(i));
+             c.netplay.offer_lobbies();
              LauncherModel* m = c.model.get();
              m->netplay_on = true;
              m->netplay_active = true;
-             m->netplay_host = c.page.netplay_host.table();
+             m->netplay_host = &c.netplay.table;
              m->netplay_mode = 1;
              m->view = kViewLobbyBrowser;
              set_text(m->settings.netplay_name, "Kit");
@@ -236,29 +266,13 @@ const std::vector<View>& views() {
          }},
         {"Lobby room (chat lines)",
          [](Case& c, int n) {
-             c.members = {member(0, "Kit", true), member(1, "Rook", false)};
-             for (int i = 0; i < n; ++i) c.chat.push_back(chat_line(i));
-             c.page.netplay_host.fill<&Host::pump>()
-                 .answer<&Host::in_lobby>(1)
-                 .answer<&Host::is_host>(1)
-                 .answer<&Host::room_seat_count>(2)
-                 .on<&Host::member_count>([&c] { return int(c.members.size()); })
-                 .on<&Host::get_member>([&c](int i, MeridoLauncherCNetplayMember* out) {
-                     if (i < 0 || size_t(i) >= c.members.size()) return 0;
-                     *out = c.members[size_t(i)];
-                     return 1;
-                 })
-                 .fill<&Host::lobby_chat_send>()
-                 .on<&Host::lobby_chat_count>([&c] { return int(c.chat.size()); })
-                 .on<&Host::lobby_chat_get>([&c](int i, MeridoLauncherCNetplayChatMessage* out) {
-                     if (i < 0 || size_t(i) >= c.chat.size()) return 0;
-                     *out = c.chat[size_t(i)];
-                     return 1;
-                 });
+             c.netplay.members = {member(0, "Kit", true), member(1, "Rook", false)};
+             for (int i = 0; i < n; ++i) c.netplay.chat.push_back(chat_line(i));
+             c.netplay.offer_room();
              LauncherModel* m = c.model.get();
              m->netplay_on = true;
              m->netplay_active = true;
-             m->netplay_host = c.page.netplay_host.table();
+             m->netplay_host = &c.netplay.table;
              m->netplay_mode = 1;
              m->lan_room = true;
              m->view = kViewLobbyRoom;
@@ -289,7 +303,6 @@ double milliseconds_per_frame(size_t view, int n) {
         const auto t0 = Clock::now();
         c.page.step();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        c.page.netplay_host.clear_calls();
     }
     return median(times);
 }
@@ -310,7 +323,6 @@ void count_instructions_under_callgrind() {
             for (int i = 0; i < kCountedFrames; ++i) c.page.step();
             CALLGRIND_DUMP_STATS_AT(("case " + case_key(v, n)).c_str());
             CALLGRIND_STOP_INSTRUMENTATION;
-            c.page.netplay_host.clear_calls();
         }
 #endif
 }
@@ -393,7 +405,7 @@ std::string with_commas(double value) {
     return digits;
 }
 
-const char* verdict(double ratio) { return ratio <= kTargetRatio ? "met" : "NOT met"; }
+const char* verdict(double ratio) { return ratio <= kTargetRatio ? "met" : "not met"; }
 
 }  // namespace
 
@@ -436,18 +448,19 @@ int main(int argc, char** argv) {
             if (ms.count(key)) {
                 const double ratio = ms[key] / ms[base];
                 std::printf("   %10.3f %8.2fx", ms[key], ratio);
-                if (n == kSizes[2]) verdicts += std::string(" time: ") + verdict(ratio);
+                if (n == kSizes[2]) verdicts += std::string("time ") + verdict(ratio);
             } else {
                 std::printf("   %10s %9s", "-", "-");
             }
             if (ir.count(key) && ir.count(base)) {
                 const double ratio = ir[key] / ir[base];
                 std::printf("   %16s %8.2fx", with_commas(ir[key]).c_str(), ratio);
-                if (n == kSizes[2]) verdicts += std::string(" instructions: ") + verdict(ratio);
+                if (n == kSizes[2])
+                    verdicts += std::string(verdicts.empty() ? "" : ", ") + "instructions " + verdict(ratio);
             } else {
                 std::printf("   %16s %9s", "-", "-");
             }
-            if (!verdicts.empty()) std::printf("  (target%s)", verdicts.c_str());
+            if (!verdicts.empty()) std::printf("  target: %s", verdicts.c_str());
             std::printf("\n");
         }
     }
