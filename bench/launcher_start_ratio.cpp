@@ -9,6 +9,8 @@
 //     three alternating rounds of the bare window (which redraws continuously) and the
 //     launcher with either ROM; the launcher's frames drawn a second ("lum:frames_drawn" at
 //     its end), and resident and peak memory
+//   idle with a host that offers netplay: the same for the launcher over the netplay
+//     stand-in of the tests (on its dashboard, the 16 KiB ROM), when they were built
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -299,6 +301,15 @@ int main() {
     env["SDL_VIDEO_DRIVER"] = "x11";
     if (!std::getenv("LIBGL_ALWAYS_SOFTWARE")) env["LIBGL_ALWAYS_SOFTWARE"] = "1";
     env["QTB_BOOT_TIMING"] = "1";
+#ifdef NETPLAY_LAUNCHER_PROGRAM
+    // As the netplay end-to-end tests start it: a copy in a folder of its own beside the
+    // assets, since the launcher finds them beside its own program file.
+    const fs::path netplay_launcher = root / "netplay/launcher";
+    fs::create_directories(netplay_launcher.parent_path());
+    fs::copy_file(NETPLAY_LAUNCHER_PROGRAM, netplay_launcher);
+    fs::permissions(netplay_launcher, fs::perms::owner_all);
+    fs::create_directory_symlink(LUMORA_ASSETS_DIR, netplay_launcher.parent_path() / "assets");
+#endif
 
     const std::vector<std::string> launcher = {LAUNCHER_PROGRAM}, bare = {BARE_WINDOW_PROGRAM};
     Env small = env, big;
@@ -345,11 +356,15 @@ int main() {
     Env idle_small = env, idle_big = env;
     idle_small["ZVN_MERIDO_DATA_DIR"] = (root / "small").string();
     idle_big["ZVN_MERIDO_DATA_DIR"] = (root / "big").string();
-    std::vector<Idle> bare_rounds, small_rounds, big_rounds;
+    std::vector<Idle> bare_rounds, small_rounds, big_rounds, netplay_rounds;
     for (int round = 0; round < kIdleRounds; ++round) {
         bare_rounds.push_back(idle_cost({BARE_WINDOW_PROGRAM, "--idle"}, env, root, "first_swap", kIdleSeconds));
         small_rounds.push_back(idle_cost(launcher, idle_small, root / "small", "lum:first_swap", kIdleSeconds));
         big_rounds.push_back(idle_cost(launcher, idle_big, root / "big", "lum:first_swap", kIdleSeconds));
+#ifdef NETPLAY_LAUNCHER_PROGRAM
+        netplay_rounds.push_back(idle_cost({netplay_launcher.string()}, idle_small, root / "small", "lum:first_swap",
+                                           kIdleSeconds));
+#endif
     }
     const Idle r = median_idle(bare_rounds), l = median_idle(small_rounds), g = median_idle(big_rounds);
     std::printf("idle, %d s after the first frame (median of %d alternating rounds)\n", kIdleSeconds, kIdleRounds);
@@ -363,6 +378,15 @@ int main() {
                 "(peak %ld KiB: %+.1f MiB over the 16 KiB ROM's; target at most +16)\n",
                 g.cpu_percent, g.frames_per_second, g.shown_per_second, g.rss_kib, g.peak_kib,
                 double(g.peak_kib - l.peak_kib) / 1024.0);
+    if (!netplay_rounds.empty()) {
+        const Idle n = median_idle(netplay_rounds);
+        std::printf("  launcher, netplay host offered  CPU %5.2f %% (%.3fx the bare window; target at most 0.01); "
+                    "frames built %.1f/s, shown %.2f/s; resident %ld KiB (peak %ld KiB)\n",
+                    n.cpu_percent, n.cpu_percent / r.cpu_percent, n.frames_per_second, n.shown_per_second, n.rss_kib,
+                    n.peak_kib);
+    } else {
+        std::printf("  launcher, netplay host offered  not measured: built without the tests (netplay stand-in)\n");
+    }
     fs::remove_all(root);
     restore_own_rom_cfg();
     return 0;
