@@ -13,14 +13,19 @@
 #include "lumora/netplay/moderation.h"
 #include "lumora/netplay/peer_text.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/window/list_rows.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 // ---- 1. Rules ------------------------------------------------------------------------------
 
@@ -79,31 +84,157 @@ namespace {
 constexpr size_t kNameBytes = 127;
 constexpr size_t kLineBytes = 639;
 
-// A peer text cleaned and made ready for the glyph font.
-std::string shown(const char* text, size_t max_bytes) {
-    return text_to_glyph_codes(clean_peer_text(text, max_bytes).c_str());
+// A line as the log draws it, made once from the bytes the host gave.
+struct ChatLine {
+    MeridoLauncherCNetplayChatMessage raw;
+    int index = 0;              // the host's index: the line's id scope
+    std::string name;           // the sender, cleaned (for the player menu)
+    std::string text;           // the line, cleaned
+    std::string drawn_name;     // both as the glyph font draws them
+    std::string drawn_text;
+    bool hidden = false;        // an ignored sender's line
+    RowSize size;               // as last drawn under the log's key
+};
+
+// One chat's lines from the last frame and what their sizes were measured under.
+struct ChatLog {
+    std::vector<ChatLine> lines;
+    unsigned glyphs = 0;
+    unsigned moderation = 0;
+    RowMeasureKey key;
+};
+
+std::map<std::string, ChatLog> chat_logs;   // by the panel's id
+ChatPanelCounts counts;
+
+bool hidden_line(const MeridoLauncherCNetplayChatMessage& raw) {
+    return !raw.system && !raw.own && moderation_listed(raw.sender_id);
 }
 
-void draw_line(LauncherModel* model, const LauncherTheme& theme, const MeridoLauncherCNetplayChatMessage& line) {
-    if (line.system) {
-        ImGui::TextColored(theme_colour(theme, 12), "%s", shown(line.text, kLineBytes).c_str());
+void convert_line(ChatLine& line) {
+    line.drawn_text = text_to_glyph_codes(line.text.c_str());
+    if (!line.raw.system) line.drawn_name = text_to_glyph_codes(line.name.empty() ? "?" : line.name.c_str());
+    line.size = RowSize{};
+    ++counts.converted;
+}
+
+ChatLine make_line(const MeridoLauncherCNetplayChatMessage& raw, int index) {
+    ChatLine line;
+    line.raw = raw;
+    line.index = index;
+    line.text = clean_peer_text(raw.text, kLineBytes);
+    if (!raw.system) line.name = clean_peer_text(raw.sender, kNameBytes);
+    line.hidden = hidden_line(raw);
+    ++counts.cleaned;
+    convert_line(line);
+    return line;
+}
+
+bool same_bytes(const ChatLine& line, const MeridoLauncherCNetplayChatMessage& raw) {
+    return std::memcmp(&line.raw, &raw, sizeof raw) == 0;
+}
+
+// This frame's lines into the log, in the host's order: a line whose bytes the log already
+// holds keeps what was made of it; others are made anew and lines no longer read are
+// dropped. The host tells of no change, so its bytes are compared: lines are added at the
+// end and dropped from the front most often, which keeps that to one pass. Returns the
+// serial of the last line read, or `newest` when none is.
+int read_chat_lines(const MeridoLauncherCNetplayChat& chat, int count, ChatLog& log, int newest) {
+    std::vector<ChatLine>& lines = log.lines;
+    size_t kept = 0;                 // lines[0, kept) are this frame's so far
+    std::vector<ChatLine> rest;      // after the first difference: the old lines not yet met
+    size_t next_rest = 0;
+    bool differs = false;
+    MeridoLauncherCNetplayChatMessage raw;
+    for (int i = 0; i < count; ++i) {
+        if (!netplay_chat_get(chat, i, &raw)) continue;
+        newest = raw.serial;
+        if (!differs) {
+            if (kept < lines.size() && same_bytes(lines[kept], raw)) {
+                lines[kept++].index = i;
+                continue;
+            }
+            differs = true;
+            rest.assign(std::make_move_iterator(lines.begin() + std::ptrdiff_t(kept)),
+                        std::make_move_iterator(lines.end()));
+            lines.resize(kept);
+        }
+        // Old lines are in serial order as a host keeps them: the line with this serial
+        // is the one to compare with, and those before it are gone. (Out of order, lines
+        // are only made again.)
+        while (next_rest < rest.size() && rest[next_rest].raw.serial < raw.serial) ++next_rest;
+        if (next_rest < rest.size() && same_bytes(rest[next_rest], raw)) {
+            lines.push_back(std::move(rest[next_rest++]));
+            lines.back().index = i;
+        } else {
+            lines.push_back(make_line(raw, i));
+        }
+    }
+    if (!differs) lines.resize(kept);
+    return newest;
+}
+
+// What was made of the lines that the glyphs, the moderation list or the layout outdated.
+void refresh_chat_log(ChatLog& log, const RowMeasureKey& key) {
+    if (log.glyphs != key.glyphs) {
+        for (ChatLine& line : log.lines) convert_line(line);
+        log.glyphs = key.glyphs;
+    }
+    if (log.moderation != moderation_revision()) {
+        for (ChatLine& line : log.lines) line.hidden = hidden_line(line.raw);
+        log.moderation = moderation_revision();
+    }
+    if (!(log.key == key)) {
+        for (ChatLine& line : log.lines) line.size = RowSize{};
+        log.key = key;
+    }
+}
+
+void draw_line(LauncherModel* model, const LauncherTheme& theme, const ChatLine& line) {
+    if (line.raw.system) {
+        ImGui::TextColored(theme_colour(theme, 12), "%s", line.drawn_text.c_str());
         return;
     }
-    const std::string name = clean_peer_text(line.sender, kNameBytes);
-    const std::string drawn_name = text_to_glyph_codes(name.empty() ? "?" : name.c_str());
-    if (line.own) {
-        ImGui::TextColored(theme_colour(theme, 13), "%s", drawn_name.c_str());
+    if (line.raw.own) {
+        ImGui::TextColored(theme_colour(theme, 13), "%s", line.drawn_name.c_str());
     } else {
         // The name is an item of its own, so the player menu opens on it alone.
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::InvisibleButton("##sender", ImGui::CalcTextSize(drawn_name.c_str()));
-        draw_player_menu(model, theme, line.sender_id, name.c_str(), line.message_id);
+        ImGui::InvisibleButton("##sender", ImGui::CalcTextSize(line.drawn_name.c_str()));
+        draw_player_menu(model, theme, line.raw.sender_id, line.name.c_str(), line.raw.message_id);
         ImGui::SetCursorScreenPos(at);
-        ImGui::TextColored(theme_colour(theme, 7), "%s", drawn_name.c_str());
+        ImGui::TextColored(theme_colour(theme, 7), "%s", line.drawn_name.c_str());
     }
     ImGui::SameLine(0.0f, 6.0f);
-    ImGui::TextUnformatted(shown(line.text, kLineBytes).c_str());
+    ImGui::TextUnformatted(line.drawn_text.c_str());
 }
+
+// The lines in view, the others stepped over by their sizes. The last line shown is always
+// drawn: scrolling to the newest line goes by it.
+void draw_chat_lines(LauncherModel* model, const LauncherTheme& theme, ChatLog& log) {
+    size_t last = log.lines.size();
+    for (size_t k = 0; k < log.lines.size(); ++k)
+        if (!log.lines[k].hidden) last = k;
+    const bool popups = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
+    RowSpan span;
+    for (size_t k = 0; k < log.lines.size(); ++k) {
+        ChatLine& line = log.lines[k];
+        if (line.hidden) continue;
+        const bool must_draw = k == last || (popups && popup_opened_in_scope(ImGui::GetID(line.index)));
+        if (!span.next(line.size, must_draw)) continue;
+        // Each line's ids are its own: a name's menu acts on that sender only.
+        ImGui::PushID(line.index);
+        draw_line(model, theme, line);
+        ImGui::PopID();
+        line.size = span.drawn();
+    }
+}
+
+}  // namespace
+
+ChatPanelCounts chat_panel_counts() { return counts; }
+
+namespace {
 
 void send_message(LauncherModel* model, const MeridoLauncherCNetplayChat& chat, const char* failure_text,
                   char* input) {
@@ -129,18 +260,13 @@ void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const Mer
     const float log_height = std::max(80.0f, ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeight() - 10.0f);
     ImGui::BeginChild("##chat_log", ImVec2(0.0f, log_height), ImGuiChildFlags_Borders);
     ImGui::PushTextWrapPos(0.0f);
-    int newest = *seen_serial;
+    ChatLog& log = chat_logs[id ? id : "chat"];
+    // Text wraps at the log's right edge.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    refresh_chat_log(log, row_measure_key(window->WorkRect.Max.x - window->DC.CursorPos.x));
+    const int newest = read_chat_lines(*chat, count, log, *seen_serial);
     if (count < 1) ImGui::TextColored(theme_colour(theme, 12), "%s", empty_text ? empty_text : "");
-    for (int i = 0; i < count; ++i) {
-        MeridoLauncherCNetplayChatMessage line;
-        if (!netplay_chat_get(*chat, i, &line)) continue;
-        newest = line.serial;
-        if (!line.system && !line.own && moderation_listed(line.sender_id)) continue;
-        // Each line's ids are its own: a name's menu acts on that sender only.
-        ImGui::PushID(i);
-        draw_line(model, theme, line);
-        ImGui::PopID();
-    }
+    draw_chat_lines(model, theme, log);
     ImGui::PopTextWrapPos();
     if (newest != *seen_serial) {
         ImGui::SetScrollHereY(1.0f);

@@ -13,13 +13,21 @@ struct LauncherTheme;
 constexpr int kChatInputSize = 256;
 
 // A chat: its heading, a bordered log of its lines (ignored senders hidden, the log
-// following new lines only) and an input row with "Send". The caller keeps the input
-// text (kChatInputSize bytes), the serial of the newest line scrolled to and the flag that
-// gives the field the keyboard focus on the next frame. A failed send puts failure_text
-// into the lobby message and keeps the text.
+// following new lines only) and an input row with "Send". The lines are read every frame;
+// what is drawn of them is made when their bytes first come, and only the lines in view
+// are drawn. The caller keeps the input text (kChatInputSize bytes), the serial of the
+// newest line scrolled to and the flag that gives the field the keyboard focus on the next
+// frame. A failed send puts failure_text into the lobby message and keeps the text.
 void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const MeridoLauncherCNetplayChat* chat,
                      const char* id, const char* title, const char* empty_text, const char* hint,
                      const char* failure_text, char* input, int* seen_serial, bool* refocus);
+// How often lines were cleaned (once when a line arrives) and converted to glyph codes
+// (then, and again when the glyphs change), since the start: for tests.
+struct ChatPanelCounts {
+    int cleaned = 0;
+    int converted = 0;
+};
+ChatPanelCounts chat_panel_counts();
 // The chat field's input callback: on an edit, refresh_chat_glyphs; returns 0.
 int chat_input_callback(ImGuiInputTextCallbackData* data);
 // A colour emoji typed or pasted into the field becomes its atlas code point at once; the

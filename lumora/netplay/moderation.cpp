@@ -30,6 +30,7 @@ struct ModerationList {
 };
 
 ModerationList g_list;
+unsigned g_revision = 0;   // counts every change of the list's contents
 
 const char kFileHeader[] =
     "# Players you have chosen not to hear from, or not to meet.\n"
@@ -84,6 +85,7 @@ void trim_line(char* text) {
 // ---- 2. Reading ------------------------------------------------------------------------
 
 void moderation_load(const char* folder) {
+    ++g_revision;
     g_list.count = 0;
     g_list.loaded = true;
     g_list.unreadable = false;
@@ -187,6 +189,8 @@ int moderation_blocked(const char* id) { return moderation_state(id) == kModerat
 
 int moderation_count() { return g_list.count; }
 
+unsigned moderation_revision() { return g_revision; }
+
 int moderation_entry(int index, char* id_out, size_t id_size, char* name_out, size_t name_size, int* state_out) {
     if (index < 0 || index >= g_list.count) return 0;
     const ModerationEntry& entry = g_list.entries[index];
@@ -230,6 +234,7 @@ int moderation_set(const char* raw_id, const char* name, int state) {
     }
     int index = find_entry(id);
     if (index >= 0) {
+        ++g_revision;
         if (state == kModerationNone) {
             g_list.entries[index] = g_list.entries[g_list.count - 1];
             --g_list.count;
@@ -242,6 +247,7 @@ int moderation_set(const char* raw_id, const char* name, int state) {
     }
     if (state == kModerationNone) return 0;
     if (g_list.count >= kModerationMaxEntries) return -1;
+    ++g_revision;
     ModerationEntry& entry = g_list.entries[g_list.count++];
     std::memset(&entry, 0, sizeof entry);
     std::memcpy(entry.id, id, sizeof id);

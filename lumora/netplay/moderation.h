@@ -37,6 +37,9 @@ int moderation_blocked(const char* id);   // 1 when blocked
 // refused id or state, or a full list.
 int moderation_set(const char* id, const char* name, int state);
 int moderation_count();
+// Changes whenever the list's contents may have changed (a load, a change by
+// moderation_set), so what is made of the list can be kept until then.
+unsigned moderation_revision();
 // 1 with the entry's texts (each cut to its buffer, when given) and state; 0 outside the list.
 int moderation_entry(int index, char* id_out, size_t id_size, char* name_out, size_t name_size, int* state_out);
 // The blocked ids joined with ';' as far as they fit whole; returns the full length.

@@ -328,6 +328,8 @@ struct Registry {
 };
 
 Registry registry;
+// Counts the changes after which a text converted earlier may convert differently.
+unsigned generation = 0;
 
 // Renders one entry at the registry's height; true when a bitmap came out.
 bool render_entry(ColorGlyph& g, int height) {
@@ -351,10 +353,15 @@ std::vector<ColorGlyph>& color_glyphs() { return registry.entries; }
 int color_glyph_height() { return registry.height; }
 bool color_glyph_atlas_dirty() { return registry.dirty; }
 void clear_color_glyph_atlas_dirty() { registry.dirty = false; }
-void clear_color_glyphs() { registry = Registry{}; }
+void clear_color_glyphs() {
+    registry = Registry{};
+    ++generation;
+}
+unsigned color_glyph_generation() { return generation; }
 
 void rasterize_color_glyphs(int height) {
     if (height == registry.height) return;
+    ++generation;
     registry.height = height;
     registry.pixel_bytes = 0;
     for (ColorGlyph& g : registry.entries) {

@@ -61,3 +61,7 @@ void rasterize_color_glyphs(int height);
 bool color_glyph_atlas_dirty();
 void clear_color_glyph_atlas_dirty();
 void clear_color_glyphs();                // empties the registry (a fresh start for tests)
+// Changes whenever a text converted by text_to_glyph_codes earlier may now convert
+// differently (new bitmap height, emptied registry); a newly registered cluster changes no
+// earlier result.
+unsigned color_glyph_generation();

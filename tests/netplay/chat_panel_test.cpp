@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,83 @@ TEST_F(ChatPanel, AHostileLineStaysOnItsOwnLine) {
     EXPECT_FALSE(page.drew_text("\nBob: send"));
 }
 
+// What is made of a line (cleaned, converted to glyph codes) is made when it arrives; a
+// frame that brings nothing new makes nothing, yet moderation and glyph changes show.
+TEST_F(ChatPanel, LinesAreMadeWhenTheyArrive) {
+    for (int i = 1; i <= 5; ++i)
+        lines.push_back(chat_line(i % 2 ? "Bob" : "Cy", i % 2 ? "b1" : "c1", ("line " + std::to_string(i)).c_str(), i));
+    page.step(2);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int cleaned, converted;
+        const char* shown;        // a text the log then draws
+        const char* not_shown;    // and one it does not
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0, 0, "Bob line 5", nullptr},
+        {"a line arrived", [&] { lines.push_back(chat_line("Cy", "c1", "line 6", 6)); }, 1, 1, "Cy line 6", nullptr},
+        {"a line edited", [&] { lines[2].text[0] = 'L'; }, 1, 1, "Bob Line 3", "Bob line 3"},
+        {"the oldest line dropped", [&] { lines.erase(lines.begin()); }, 0, 0, "Cy line 2", "Bob line 1"},
+        {"a sender ignored", [] { moderation_set("c1", "Cy", kModerationIgnored); }, 0, 0, "Bob line 5", "Cy line 2"},
+        {"nothing changed again", [] {}, 0, 0, "Bob line 5", "Cy line 4"},
+        {"the sender heard again", [] { moderation_set("c1", "Cy", kModerationNone); }, 0, 0, "Cy line 4", nullptr},
+        {"the glyphs rasterized anew", [] { rasterize_color_glyphs(20); }, 0, 5, "Cy line 6", nullptr},
+        {"a line fails to read", [&] { failing_index = 0; }, 0, 0, "Bob Line 3", "Cy line 2"},
+        // A line not read is dropped; when it reads again it is made again.
+        {"it reads again", [&] { failing_index = -1; }, 1, 1, "Cy line 2", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ChatPanelCounts before = chat_panel_counts();
+        c.change();
+        page.step(3);
+        const ChatPanelCounts after = chat_panel_counts();
+        EXPECT_EQ(after.cleaned - before.cleaned, c.cleaned) << c.what;
+        EXPECT_EQ(after.converted - before.converted, c.converted) << c.what;
+        EXPECT_TRUE(page.drew_text(c.shown)) << c.what << "\n" << page.text();
+        if (c.not_shown) {
+            EXPECT_FALSE(page.drew_text(c.not_shown)) << c.what << "\n" << page.text();
+        }
+    }
+}
+
+// Without text capture only the lines in view are drawn, and the log scrolls as before.
+TEST_F(ChatPanel, OnlyTheLinesInViewAreDrawn) {
+    page.capture_text(false);
+    for (int i = 1; i <= 300; ++i)
+        lines.push_back(chat_line("Bob", "b1", ("line " + std::to_string(i) + std::string(size_t(i % 7) * 12, 'w')).c_str(), i));
+    page.step(3);
+    ImGuiWindow* log = log_window();
+    ASSERT_NE(log, nullptr);
+    EXPECT_FLOAT_EQ(log->Scroll.y, log->ScrollMax.y) << "the newest line in view";
+    const size_t at_bottom = page.find_all("##sender").size();
+    EXPECT_GT(at_bottom, 3u);
+    EXPECT_LT(at_bottom, 60u);
+    for (const RecordedItem& sender : page.find_all("##sender")) {
+        EXPECT_LT(sender.rect.Min.y, log->InnerRect.Max.y + 60.0f);
+        EXPECT_GT(sender.rect.Max.y, log->InnerRect.Min.y - 60.0f);
+    }
+    const float bottom = log->ScrollMax.y;
+
+    // Every line drawn (the text captured) gives the same content height.
+    page.capture_text(true);
+    page.step(2);
+    EXPECT_EQ(page.find_all("##sender").size(), 300u);
+    EXPECT_FLOAT_EQ(log->ScrollMax.y, bottom);
+    page.capture_text(false);
+
+    ImGui::SetScrollY(log, 0.0f);
+    page.step(2);
+    ASSERT_FALSE(page.find_all("##sender").empty());
+    EXPECT_NEAR(page.find_all("##sender").front().rect.Min.y, log->InnerRect.Min.y + log->WindowPadding.y, 1.0f);
+    EXPECT_FLOAT_EQ(log->ScrollMax.y, bottom);
+
+    lines.push_back(chat_line("Cy", "c1", "the newest", 301));
+    page.step(3);
+    EXPECT_FLOAT_EQ(log->Scroll.y, log->ScrollMax.y) << "a new line still scrolls to the bottom";
+    EXPECT_EQ(m->lobby_chat_seen, 301);
+}
+
 // ---- The player menu ----------------------------------------------------------------------
 
 class PlayerMenu : public ChatPanel {
@@ -223,6 +301,28 @@ TEST_F(PlayerMenu, IgnoringTheSecondOfTwoSendersHidesOnlyThem) {
     ASSERT_TRUE(open_menu_on(0));
     ASSERT_TRUE(page.click("Moderation list..."));
     EXPECT_TRUE(m->moderation_list_open);
+}
+
+// A line whose menu is open stays drawn when the log scrolls it out of view: the menu
+// stays open and acts on that sender.
+TEST_F(PlayerMenu, AMenuStaysOpenWhenItsLineScrollsAway) {
+    page.capture_text(false);
+    for (int i = 1; i <= 200; ++i) lines.push_back(chat_line("Bob", "b1", ("bob line " + std::to_string(i)).c_str(), i));
+    lines.push_back(chat_line("Cy", "c1", "cy at the end", 201));
+    page.step(3);
+    std::vector<RecordedItem> senders = page.find_all("##sender");
+    ASSERT_FALSE(senders.empty());
+    page.click_at(senders.back().rect.GetCenter(), ImGuiMouseButton_Right);
+    page.step(2);
+    ASSERT_NE(page.find("Ignore Player"), nullptr);
+    ImGuiWindow* log = log_window();
+    ASSERT_NE(log, nullptr);
+    ImGui::SetScrollY(log, 0.0f);
+    page.step(3);
+    EXPECT_EQ(log->Scroll.y, 0.0f);
+    ASSERT_TRUE(page.click("Ignore Player")) << "the menu stayed open";
+    EXPECT_EQ(moderation_state("c1"), kModerationIgnored);
+    EXPECT_EQ(moderation_state("b1"), kModerationNone);
 }
 
 TEST_F(PlayerMenu, ABlockedPlayerIsNotIgnoredOnTopOfIt) {
