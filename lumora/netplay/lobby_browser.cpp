@@ -19,6 +19,7 @@
 #include "lumora/netplay/network_settings.h"
 #include "lumora/netplay/peer_text.h"
 #include "lumora/window/emoji_glyphs.h"
+#include "lumora/window/list_rows.h"
 #include "lumora/window/screen_widgets.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 using Table = MeridoLauncherCNetplayHost;
 
@@ -142,9 +144,44 @@ OnlinePlayerWhere online_player_where(const MeridoLauncherCNetplayOnlinePlayer& 
 
 namespace {
 
-void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, int index,
-                    const MeridoLauncherCNetplayLobby& lobby) {
-    const LobbyRowTexts texts = lobby_row_texts(lobby);
+// A lobby row as the table draws it, made once from the bytes the host gave.
+struct LobbyRow {
+    MeridoLauncherCNetplayLobby raw;
+    int index = 0;          // the host's index: selection, joining and the row's id scope
+    LobbyRowTexts texts;
+    std::string country;    // cleaned
+};
+
+std::vector<LobbyRow> lobby_rows;   // the rows read last frame, in the host's order
+int rows_prepared = 0;
+
+// This frame's rows: every lobby is read, as every frame; a row whose bytes are those of the
+// row at its place last frame keeps its texts. A lobby gone between the count and the
+// fetch is left out for this frame.
+void read_lobby_rows(LauncherModel* model, int count) {
+    size_t kept = 0;
+    MeridoLauncherCNetplayLobby lobby;
+    for (int i = 0; i < count; ++i) {
+        if (!netplay_get_lobby(model, i, &lobby)) continue;
+        if (kept == lobby_rows.size()) {
+            lobby_rows.emplace_back();
+        } else if (std::memcmp(&lobby_rows[kept].raw, &lobby, sizeof lobby) == 0) {
+            lobby_rows[kept++].index = i;
+            continue;
+        }
+        LobbyRow& row = lobby_rows[kept++];
+        row.raw = lobby;
+        row.index = i;
+        row.texts = lobby_row_texts(lobby);
+        row.country = clean_peer_field(lobby.country);
+        ++rows_prepared;
+    }
+    lobby_rows.resize(kept);
+}
+
+void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, const LobbyRow& row) {
+    const int index = row.index;
+    const LobbyRowTexts& texts = row.texts;
     // The row is 32 px with the cells' padding; its contents get what is left.
     const float inner = kLobbyRowHeight - 2.0f * ImGui::GetStyle().CellPadding.y;
     ImGui::TableNextRow(ImGuiTableRowFlags_None, kLobbyRowHeight);
@@ -160,7 +197,7 @@ void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, int index,
         if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) join_selected_lobby(model);
     }
     ImGui::SetCursorPos(ImVec2(cell.x, text_y));
-    draw_country_flag(theme, clean_peer_field(lobby.country).c_str());
+    draw_country_flag(theme, row.country.c_str());
     ImGui::TextUnformatted(texts.title.c_str());
 
     auto text_cell = [&](int column, const std::string& text, int colour) {
@@ -209,11 +246,14 @@ void draw_lobby_table(LauncherModel* model, const LauncherTheme& theme) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (inner - ImGui::GetTextLineHeight()) * 0.5f);
         ImGui::TextUnformatted(translate_text("No lobbies yet - host one."));
     }
-    for (int i = 0; i < count; ++i) {
-        MeridoLauncherCNetplayLobby lobby;
-        // A lobby gone between the count and the fetch is left out for this frame.
-        if (netplay_get_lobby(model, i, &lobby)) draw_lobby_row(model, theme, i, lobby);
-    }
+    read_lobby_rows(model, count);
+    // Only the rows in view are drawn; each is as high as the first.
+    ImGuiListClipper clipper;
+    clipper.Begin(int(lobby_rows.size()));
+    if (list_rows_all_needed()) clipper.IncludeItemsByIndex(0, int(lobby_rows.size()));
+    while (clipper.Step())
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r)
+            draw_lobby_row(model, theme, lobby_rows[size_t(r)]);
     ImGui::EndTable();
 }
 
@@ -297,6 +337,8 @@ void draw_region(const char* id, float width, float height, const std::function<
 }
 
 }  // namespace
+
+int lobby_rows_prepared() { return rows_prepared; }
 
 // ---- 4. The view -----------------------------------------------------------------------------
 

@@ -43,6 +43,10 @@ struct LobbyRowTexts {
     int latency_colour;
 };
 LobbyRowTexts lobby_row_texts(const MeridoLauncherCNetplayLobby& lobby);
+// The browser reads every lobby each frame and makes a row's texts again only when its
+// bytes differ from those of the row at its place the frame before; this counts the rows
+// made since the start, for tests.
+int lobby_rows_prepared();
 
 // The "Where" cell of a player online: "Hosting", "In lobby" or "Browsing", and its colour.
 struct OnlinePlayerWhere {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,74 @@ TEST_F(LobbyBrowser, AClickSelectsADoubleClickOrJoinJoins) {
     page.click_at(joins[1].rect.GetCenter());
     EXPECT_EQ(m->selected_lobby, 1);
     EXPECT_TRUE(m->join_password_open);
+}
+
+// A row's texts are made when its lobby's bytes change, not every frame.
+TEST_F(LobbyBrowser, RowsAreMadeWhenTheListChanges) {
+    for (int i = 0; i < 6; ++i) lobbies.push_back(lobby_record("room " + std::to_string(i)));
+    visit(1, 3);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int made;
+        const char* shown;
+        const char* not_shown;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 0, "room 5", nullptr},
+        {"a lobby's players changed", [&] { lobbies[3].players = 2; }, 1, "2/2", nullptr},
+        {"a lobby renamed", [&] { set_text(lobbies[1].name, "renamed"); }, 1, "renamed", "room 1"},
+        {"a lobby added at the end", [&] { lobbies.push_back(lobby_record("room 6")); }, 1, "room 6", nullptr},
+        {"the last lobby gone", [&] { lobbies.pop_back(); }, 0, "room 5", "room 6"},
+        {"the first lobby gone", [&] { lobbies.erase(lobbies.begin()); }, 5, "room 5", "room 0"},
+        {"a lobby fails to fetch", [&] { missing = 0; }, 4, "room 5", "renamed"},
+        {"nothing changed again", [] {}, 0, "room 5", "renamed"},
+    };
+    for (const Case& c : cases) {
+        const int before = lobby_rows_prepared();
+        c.change();
+        page.step(3);
+        EXPECT_EQ(lobby_rows_prepared() - before, c.made) << c.what;
+        EXPECT_EQ(page.find_all("##lobby_row").size(), lobbies.size() - (missing >= 0 ? 1u : 0u)) << c.what;
+        EXPECT_TRUE(page.drew_text(c.shown)) << c.what;
+        if (c.not_shown) {
+            EXPECT_FALSE(page.drew_text(c.not_shown)) << c.what;
+        }
+    }
+}
+
+// Of a long list only the rows in view are drawn; moving the selection with the keyboard
+// past the bottom scrolls to it, the row it reaches is drawn, and clicking it selects it.
+TEST_F(LobbyBrowser, ALongListDrawsTheRowsInViewAndScrollsToTheFocus) {
+    page.capture_text(false);
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    for (int i = 0; i < 400; ++i) lobbies.push_back(lobby_record("room " + std::to_string(i)));
+    visit(1, 3);
+    std::vector<RecordedItem> rows = page.find_all("##lobby_row");
+    ASSERT_GT(rows.size(), 3u);
+    EXPECT_LT(rows.size(), 60u);
+    ImGuiWindow* list = ImGui::FindWindowByName(rows.front().window.c_str());
+    ASSERT_NE(list, nullptr);
+    // The full list's height: the heading row and the 400 rows.
+    EXPECT_NEAR(list->ScrollMax.y + list->InnerRect.GetHeight(), 401 * 32.0f, 40.0f);
+
+    page.click_at(rows.front().rect.GetCenter());
+    EXPECT_EQ(m->selected_lobby, 0);
+    const int presses = int(rows.size()) + 10;
+    for (int i = 0; i < presses; ++i) page.press(ImGuiKey_DownArrow);
+    page.step(3);
+    EXPECT_GT(list->Scroll.y, 100.0f);
+    const ImGuiID focus = ImGui::GetFocusID();
+    const RecordedItem* focused = nullptr;
+    for (const RecordedItem& item : page.find_all("##lobby_row"))
+        if (item.id == focus) focused = &item;
+    ASSERT_NE(focused, nullptr) << "the focused row is drawn";
+    EXPECT_GE(focused->rect.Min.y, list->InnerRect.Min.y - 1.0f);
+    EXPECT_LE(focused->rect.Max.y, list->InnerRect.Max.y + 1.0f);
+    page.press(ImGuiKey_Space);
+    page.step(1);
+    EXPECT_GE(m->selected_lobby, presses - 2);
+    EXPECT_LE(m->selected_lobby, presses);
 }
 
 TEST_F(LobbyBrowser, ThePlayersColumnNeeds880Pixels) {
