@@ -24,6 +24,7 @@
 #include "lumora/model/console_profiles.h"
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/game_file_pickers.h"
+#include "lumora/window/list_rows.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
@@ -512,8 +513,17 @@ void draw_member_table(LauncherModel* model, const LauncherTheme& theme, const c
     ImGui::TableSetupColumn(translate_text("Latency"), ImGuiTableColumnFlags_WidthFixed, 72.0f);
     ImGui::TableSetupColumn(translate_text("Kick"), ImGuiTableColumnFlags_WidthFixed, 56.0f);
     ImGui::TableHeadersRow();
+    // Only the rows in view are drawn; every row while one is held (a drag from it stays
+    // alive) and a row whose player menu is open.
+    ImGuiListClipper clipper;
+    clipper.Begin(table.rows);
+    if (list_rows_all_needed()) clipper.IncludeItemsByIndex(0, table.rows);
     for (int row = 0; row < table.rows; ++row)
-        draw_member_row(model, theme, model->netplay_host, table, row, tables, table_count, ImGui::GetFontSize(), hosts);
+        if (popup_opened_in_scope(ImGui::GetID(row_slot(table, row)))) clipper.IncludeItemByIndex(row);
+    while (clipper.Step())
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row)
+            draw_member_row(model, theme, model->netplay_host, table, row, tables, table_count, ImGui::GetFontSize(),
+                            hosts);
     ImGui::EndTable();
 }
 
