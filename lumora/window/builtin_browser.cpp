@@ -9,6 +9,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/window/list_rows.h"
 #include "lumora/window/translate.h"
 #include "lumora/window/widgets.h"
 
@@ -136,11 +137,14 @@ bool browser_entry_less(const BrowserEntry& a, const BrowserEntry& b) {
 
 // ---- 3. The steps a frame takes ------------------------------------------------------------
 
-std::vector<BrowserEntry> list_builtin_browser_folder() {
+namespace {
+
+std::vector<BrowserEntry> read_folder(bool* opened) {
     BuiltinBrowserState& s = state;
     std::vector<BrowserEntry> entries;
     std::error_code ec;
     fs::directory_iterator it(fs::path(s.folder), fs::directory_options::skip_permission_denied, ec);
+    *opened = !ec;
     if (ec) {
         if (!s.status[0]) set_text(s.status, translate_text("Unable to open this folder."));
         return entries;
@@ -161,6 +165,13 @@ std::vector<BrowserEntry> list_builtin_browser_folder() {
     }
     std::sort(entries.begin(), entries.end(), browser_entry_less);
     return entries;
+}
+
+}  // namespace
+
+std::vector<BrowserEntry> list_builtin_browser_folder() {
+    bool opened = false;
+    return read_folder(&opened);
 }
 
 void builtin_browser_folder_entered() {
@@ -259,6 +270,24 @@ std::optional<std::string> builtin_browser_accept() {
 
 namespace {
 
+// The listing the rows are drawn from, kept while its folder, filter and the folder's
+// modification time stay the same. A folder on a file system with coarse times may change
+// within one tick, so a kept listing is also read again after a second.
+struct ShownListing {
+    bool valid = false;
+    std::string folder;
+    int mode = 0;
+    std::vector<std::string> patterns;
+    fs::file_time_type modified;
+    double read_at = 0.0;
+    std::vector<BrowserEntry> entries;
+    std::vector<std::string> labels;
+};
+
+ShownListing shown;
+int listings_read = 0;
+constexpr double kListingMaxAge = 1.0;
+
 void finish_from_frame(bool in_popup, const char* path) {
     if (in_popup) ImGui::CloseCurrentPopup();
     const std::string kept = path ? path : "";
@@ -272,7 +301,33 @@ std::string row_label(const BrowserEntry& entry) {
     return label + "##" + entry.path.string();
 }
 
+const ShownListing& shown_listing() {
+    const BuiltinBrowserState& s = state;
+    const double now = ImGui::GetTime();
+    std::error_code ec;
+    const fs::file_time_type modified = fs::last_write_time(fs::path(s.folder), ec);
+    if (!ec && shown.valid && shown.folder == s.folder && shown.mode == s.mode && shown.patterns == s.patterns &&
+        shown.modified == modified && now >= shown.read_at && now - shown.read_at < kListingMaxAge)
+        return shown;
+    ++listings_read;
+    bool opened = false;
+    shown.entries = read_folder(&opened);
+    shown.labels.clear();
+    shown.labels.reserve(shown.entries.size());
+    for (const BrowserEntry& entry : shown.entries) shown.labels.push_back(row_label(entry));
+    // A folder that cannot be read is tried again every frame, as before.
+    shown.valid = opened && !ec;
+    shown.folder = s.folder;
+    shown.mode = s.mode;
+    shown.patterns = s.patterns;
+    shown.modified = modified;
+    shown.read_at = now;
+    return shown;
+}
+
 }  // namespace
+
+int builtin_browser_listings_read() { return listings_read; }
 
 void draw_builtin_browser(const LauncherTheme& theme, bool in_popup) {
     BuiltinBrowserState& s = state;
@@ -297,14 +352,22 @@ void draw_builtin_browser(const LauncherTheme& theme, bool in_popup) {
     ImGui::SameLine();
     if (ImGui::Button(translate_text("Home"), ImVec2(82, 30))) builtin_browser_home();
 
-    const std::vector<BrowserEntry> entries = list_builtin_browser_folder();
+    const ShownListing& listing = shown_listing();
     if (ImGui::BeginChild("##builtin_picker_entries", ImVec2(0, 300), ImGuiChildFlags_Borders)) {
-        for (const BrowserEntry& entry : entries) {
-            const std::string label = row_label(entry);
-            if (ImGui::Selectable(label.c_str(), builtin_browser_row_highlighted(entry),
-                                  ImGuiSelectableFlags_AllowDoubleClick))
-                builtin_browser_pick_entry(entry);
-        }
+        // Only the rows in view are drawn (and the keyboard focus's); the rows are one high.
+        const int count = int(listing.entries.size());
+        ImGuiListClipper clipper;
+        clipper.Begin(count);
+        if (list_rows_all_needed()) clipper.IncludeItemsByIndex(0, count);
+        int picked = -1;
+        while (clipper.Step())
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+                if (ImGui::Selectable(listing.labels[size_t(i)].c_str(),
+                                      builtin_browser_row_highlighted(listing.entries[size_t(i)]),
+                                      ImGuiSelectableFlags_AllowDoubleClick))
+                    picked = i;
+        // Picking a folder moves to it: the listing is left alone while it is drawn.
+        if (picked >= 0) builtin_browser_pick_entry(BrowserEntry(listing.entries[size_t(picked)]));
     }
     ImGui::EndChild();
 

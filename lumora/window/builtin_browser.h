@@ -56,5 +56,8 @@ void builtin_browser_home();
 void builtin_browser_pick_entry(const BrowserEntry& entry); // a click on a row
 bool builtin_browser_row_highlighted(const BrowserEntry& entry);
 const char* builtin_browser_primary_label();
+// How often the drawn browser has read its folder since the start: once when the folder,
+// the filter or the folder's contents change (and after a second), for tests.
+int builtin_browser_listings_read();
 // The primary button: the path to finish with, or nothing with the status line set.
 std::optional<std::string> builtin_browser_accept();

@@ -389,6 +389,85 @@ TEST_F(BrowserTest, DrawnLayout) {
     EXPECT_FALSE(gui.drawn("Cancel"));
 }
 
+// The drawn browser reads its folder when the folder, the filter or the folder's contents
+// change, and again after a second; not every frame.
+TEST_F(BrowserTest, TheFolderIsReadWhenItsInputsChange) {
+    BrowserGui gui;
+    open_at(root_ / "GAME.NDS", kPickerKindOpen, {"*.nds"});
+    gui.settle();
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+        int reads;
+        const char* row;   // a name then listed
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 5, 0, "alpha.nds"},
+        {"a file added", [&] { write_file(root_ / "beta.nds", "b"); }, 3, 1, "beta.nds"},
+        {"a file removed", [&] { fs::remove(root_ / "beta.nds"); }, 3, 1, "alpha.nds"},
+        {"the folder typed", [&] { set_folder((root_ / "b_dir").string()); }, 3, 1, nullptr},
+        {"the folder typed back", [&] { set_folder(root_.string()); }, 3, 1, "alpha.nds"},
+        {"another filter", [&] { open_at(root_, kPickerKindOpen, {"*.txt"}); }, 3, 1, "game.nds.txt"},
+        {"a second passed", [] {}, 70, 1, "game.nds.txt"},
+    };
+    for (const Case& c : cases) {
+        const int before = builtin_browser_listings_read();
+        c.change();
+        for (int i = 0; i < c.frames; ++i) gui.frame();
+        EXPECT_EQ(builtin_browser_listings_read() - before, c.reads) << c.what;
+        if (c.row) {
+            EXPECT_TRUE(gui.drawn(row_label(root_ / c.row, false))) << c.what;
+        }
+    }
+}
+
+// Of a long folder only the rows in view are drawn; moving with the keyboard past the last
+// one scrolls to the row it reaches, which is drawn and can be picked.
+TEST_F(BrowserTest, ALongFolderDrawsTheRowsInViewAndScrollsToTheFocus) {
+    const fs::path many = dir_.path() / "many";
+    fs::create_directories(many);
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file%03d.nds", i);
+        write_file(many / name, "x");
+    }
+    BrowserGui gui;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    open_at(many, kPickerKindOpen, {"*.nds"});
+    gui.settle();
+    gui.frame();
+    Strings rows = drawn_rows();
+    ASSERT_GT(rows.size(), 3u);
+    EXPECT_LT(rows.size(), 40u);
+    EXPECT_EQ(rows.front(), row_label(many / "file000.nds", false));
+    ImGuiWindow* list = nullptr;
+    for (const RecordedItem& item : imgui_recorder_items())
+        if (item.label == rows.front()) list = ImGui::FindWindowByName(item.window.c_str());
+    ASSERT_NE(list, nullptr);
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_NEAR(list->ScrollMax.y + list->InnerRect.GetHeight(), 300 * row, row) << "the full list's height";
+
+    ASSERT_TRUE(gui.click(rows.front()));
+    EXPECT_EQ(builtin_browser_state().selected, (many / "file000.nds").string());
+    const int presses = int(rows.size()) + 5;
+    for (int i = 0; i < presses; ++i) gui.key(ImGuiKey_DownArrow);
+    gui.frame();
+    EXPECT_GT(list->Scroll.y, row * 4);
+    const RecordedItem* focused = nullptr;
+    for (const RecordedItem& item : imgui_recorder_items())
+        if (item.id == ImGui::GetFocusID()) focused = &item;
+    ASSERT_NE(focused, nullptr) << "the focused row is drawn";
+    EXPECT_GE(focused->rect.Min.y, list->InnerRect.Min.y - 1.0f);
+    EXPECT_LE(focused->rect.Max.y, list->InnerRect.Max.y + 1.0f);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "file%03d.nds", presses);
+    EXPECT_EQ(focused->label, row_label(many / expected, false));
+    gui.key(ImGuiKey_Space);
+    EXPECT_EQ(builtin_browser_state().selected, (many / expected).string());
+}
+
 TEST_F(BrowserTest, SaveAsksBeforeOverwriting) {
     BrowserGui gui;
     const std::string existing = (root_ / "a.sav").string();
