@@ -151,6 +151,43 @@ TEST_F(LobbyRoom, DropsMoveTakeOrAskAsTheDraggerMay) {
     }
 }
 
+// In a short window only the member rows in view are drawn; a row dragged and then
+// scrolled out of view still drops onto a row that came into view.
+TEST_F(LobbyRoom, ADragKeepsGoingWhenItsRowScrollsAway) {
+    page.capture_text(false);
+    page.set_display_size(ImVec2(1100.0f, 560.0f));
+    seats = 8;
+    spectator_places = 4;
+    first_spectator = 8;
+    members = {seat(0, "Kit", kHost | kSelf), seat(1, "Rook")};
+    fake().fill<&Host::move_member_seat>().fill<&Host::kick_member>();
+    open_room();
+    const std::vector<RecordedItem> rows = page.find_all("##member_row_drop");
+    ASSERT_FALSE(rows.empty());
+    ASSERT_LT(rows.size(), 12u) << "rows out of view are left out";
+    ImGuiWindow* window = ImGui::FindWindowByName(rows.front().window.c_str());
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->ScrollMax.y, 100.0f);
+
+    fake().clear_calls();
+    const ImVec2 from = centre_of("##member_drag_handle", 1);
+    page.move_mouse(from);
+    ImGui::GetIO().AddMouseButtonEvent(0, true);
+    page.step(1);
+    page.move_mouse(ImVec2(from.x + 10.0f, from.y + 10.0f));
+    page.move_mouse(ImVec2(from.x + 20.0f, from.y + 20.0f));
+    ImGui::SetScrollY(window, window->ScrollMax.y);
+    page.step(2);
+    const std::vector<RecordedItem> now = page.find_all("##member_row_drop");
+    ASSERT_FALSE(now.empty());
+    const ImVec2 to = now.back().rect.GetCenter();
+    page.move_mouse(to);
+    page.move_mouse(ImVec2(to.x + 1.0f, to.y));
+    ImGui::GetIO().AddMouseButtonEvent(0, false);
+    page.step(2);
+    EXPECT_EQ(moves(), std::vector<std::string>{"move_member_seat(1, 11)"});
+}
+
 TEST_F(LobbyRoom, OnlyRowsThisMachineMayMoveCanBeDragged) {
     members = {seat(0, "Kit", kHost), seat(1, "Mira", kSelf)};
     hosting = 0;
