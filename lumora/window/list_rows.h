@@ -34,7 +34,7 @@ bool popup_opened_in_scope(ImGuiID scope);
 
 // The rows of one list in the current window, from the cursor on. For each row, in order:
 //
-//   if (span.next(known_height, known_reach, must_draw)) {
+//   if (span.next(known_size, must_draw)) {
 //       draw the row;
 //       const RowSize size = span.drawn();   // remember for later frames
 //   }
