@@ -213,8 +213,11 @@ void draw_line(LauncherModel* model, const LauncherTheme& theme, const ChatLine&
 // drawn: scrolling to the newest line goes by it.
 void draw_chat_lines(LauncherModel* model, const LauncherTheme& theme, ChatLog& log) {
     size_t last = log.lines.size();
-    for (size_t k = 0; k < log.lines.size(); ++k)
-        if (!log.lines[k].hidden) last = k;
+    for (size_t k = log.lines.size(); k-- > 0;)
+        if (!log.lines[k].hidden) {
+            last = k;
+            break;
+        }
     const bool popups = !ImGui::GetCurrentContext()->OpenPopupStack.empty();
     RowSpan span;
     for (size_t k = 0; k < log.lines.size(); ++k) {
