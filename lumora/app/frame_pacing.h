@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+struct LauncherModel;
+
 constexpr int kFrameWaitMs = 16;    // the wait for events while every frame is drawn
 constexpr int kIdleWaitMs = 250;    // the longest wait while nothing changes
 constexpr int kSettleFrames = 2;    // frames drawn after a change, so that layouts settle
@@ -22,6 +24,12 @@ struct FrameConditions {
     bool input_held = false;          // a mouse or gamepad button held (repeats, drags)
     double seconds_to_change = -1.0;  // until a caret blinks or a notice ends; negative: none
 };
+
+// The model's part: netplay, the setup job, a capture or a controller screen listening.
+FrameConditions model_frame_conditions(const LauncherModel* model);
+// After a frame, with the GUI context that drew it: the model's part, the commit job, a
+// script, and the GUI's own changes (textures, animations, held buttons, carets, notices).
+FrameConditions frame_conditions(const LauncherModel* model, bool commit_job_running, bool scripted);
 
 // SDL events that change nothing on screen do not count as a change.
 bool frame_event_counts(uint32_t sdl_event_type);
