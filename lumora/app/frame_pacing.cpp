@@ -3,6 +3,7 @@
 #include "lumora/app/capture_routing.h"
 #include "lumora/input/controller_screen.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/model_views_display.h"
 #include "lumora/window/emoji_glyphs.h"
 #include "lumora/window/gamepads.h"
 #include "lumora/window/redraw_requests.h"
@@ -57,7 +58,12 @@ bool pad_held() {
 FrameConditions model_frame_conditions(const LauncherModel* model) {
     FrameConditions c;
     if (!model) return c;
-    c.netplay_on = model->netplay_on && model->netplay_host;
+    // The netplay views pump the host each frame, and the window moves to the lobby room as
+    // soon as the host reports one. Elsewhere the host is only asked whether a room or an
+    // offer began: the frames of the idle waits ask that.
+    const bool netplay = model->netplay_on && model->netplay_host;
+    c.netplay_view = netplay && is_netplay_view(model->view);
+    c.match_offer = netplay && model->match_offer_open;
     c.setup_job_running = model->job_running;
     c.capture_listening = capture_running(model) || controller_screen_listening >= 0;
     return c;
@@ -83,7 +89,7 @@ bool frame_event_counts(uint32_t type) { return type != SDL_EVENT_POLL_SENTINEL;
 namespace {
 
 bool every_frame(const FrameConditions& c) {
-    return c.netplay_on || c.setup_job_running || c.commit_job_running || c.capture_listening ||
+    return c.netplay_view || c.match_offer || c.setup_job_running || c.commit_job_running || c.capture_listening ||
            c.scripted || c.textures_changing || c.animating || c.input_held;
 }
 
