@@ -34,8 +34,10 @@ int frames_in(double seconds, const FrameConditions& c) {
     return frames;
 }
 
-// What the loop reads from a model that offers netplay over a host table, on the view.
-FrameConditions netplay_model(int view, bool offer_shown = false, bool netplay_on = true) {
+// What the loop reads from a model that offers netplay over a host table, on the view;
+// also_set changes the model further.
+FrameConditions netplay_model(int view, bool offer_shown = false, bool netplay_on = true,
+                              const std::function<void(LauncherModel&)>& also_set = {}) {
     static MeridoLauncherCNetplayHost host{};
     auto m = std::make_unique<LauncherModel>();
     std::memset(m.get(), 0, sizeof *m);
@@ -43,7 +45,15 @@ FrameConditions netplay_model(int view, bool offer_shown = false, bool netplay_o
     m->netplay_host = &host;
     m->view = view;
     m->match_offer_open = offer_shown;
+    if (also_set) also_set(*m);
     return model_frame_conditions(m.get());
+}
+
+// The dashboard of a model that offers netplay, with what the GUI adds after the frame.
+FrameConditions netplay_dashboard_and(const std::function<void(FrameConditions&)>& gui) {
+    FrameConditions c = netplay_model(kViewDashboard);
+    gui(c);
+    return c;
 }
 
 }  // namespace
@@ -71,6 +81,19 @@ TEST(FramePacing, WhatDrawsEveryFrameAndWhatWaits) {
         {"in a lobby: the lobby room", netplay_model(kViewLobbyRoom), kFrameWaitMs},
         {"a match offer over the dashboard", netplay_model(kViewDashboard, true), kFrameWaitMs},
         {"a netplay view with netplay off", netplay_model(kViewLobbyBrowser, false, false), kIdleWaitMs},
+        {"a match offer with netplay off", netplay_model(kViewDashboard, true, false), kIdleWaitMs},
+        {"netplay offered, the setup job runs",
+         netplay_model(kViewDashboard, false, true, [](LauncherModel& m) { m.job_running = true; }), kFrameWaitMs},
+        {"netplay offered, a key capture listens",
+         netplay_model(kViewSettings, false, true, [](LauncherModel& m) { m.capture_active = true; }), kFrameWaitMs},
+        {"netplay offered, a hotkey capture listens",
+         netplay_model(kViewSettings, false, true, [](LauncherModel& m) { m.hotkey_capture = true; }), kFrameWaitMs},
+        {"netplay offered, the commit job runs",
+         netplay_dashboard_and([](FrameConditions& c) { c.commit_job_running = true; }), kFrameWaitMs},
+        {"netplay offered, an animation plays",
+         netplay_dashboard_and([](FrameConditions& c) { c.animating = true; }), kFrameWaitMs},
+        {"netplay offered, a notice ends in 100 ms",
+         netplay_dashboard_and([](FrameConditions& c) { c.seconds_to_change = 0.1; }), 100},
         {"setup job", {.setup_job_running = true}, kFrameWaitMs},
         {"commit job", {.commit_job_running = true}, kFrameWaitMs},
         {"capture listening", {.capture_listening = true}, kFrameWaitMs},
