@@ -8,7 +8,10 @@
 //   idle: CPU time over 10 seconds after the first frame (and a second of settling), median of
 //     three alternating rounds of the bare window (which redraws continuously) and the
 //     launcher with either ROM; the launcher's frames drawn a second ("lum:frames_drawn" at
-//     its end), and resident and peak memory
+//     its end), and resident and peak memory. The CPU time is the run time of the program's
+//     threads in nanoseconds (/proc/<pid>/task/*/schedstat): the 10 ms clock ticks of
+//     /proc/<pid>/stat resolve only 0.1 % over 10 s, too coarse for an idle launcher; the
+//     ticks are used where the run times cannot be read
 //   idle with a host that offers netplay: the same for the launcher over the netplay
 //     stand-in of the tests (on its dashboard, the 16 KiB ROM), when they were built
 #include <algorithm>
@@ -159,6 +162,30 @@ long clock_ticks(pid_t pid) {
     return fields.size() > 12 ? std::stol(fields[11]) + std::stol(fields[12]) : -1;
 }
 
+// Nanoseconds each thread of the process has run, by thread id; empty when unreadable.
+std::map<long, long long> thread_run_ns(pid_t pid) {
+    std::map<long, long long> run;
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream f(task.path() / "schedstat");
+        long long ns = -1;
+        if (f >> ns && ns >= 0) run[std::atol(task.path().filename().c_str())] = ns;
+    }
+    return run;
+}
+
+// Seconds of CPU the threads ran between the two readings (a thread born between them counts
+// from zero); negative when either is empty.
+double run_seconds_between(const std::map<long, long long>& before, const std::map<long, long long>& after) {
+    if (before.empty() || after.empty()) return -1;
+    long long ns = 0;
+    for (const auto& [tid, t] : after) {
+        auto it = before.find(tid);
+        ns += t - (it == before.end() ? 0 : it->second);
+    }
+    return double(ns) / 1e9;
+}
+
 long status_kib(pid_t pid, const char* key) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -184,14 +211,18 @@ Idle idle_cost(const std::vector<std::string>& argv, const Env& env, const fs::p
         auto first_frame = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long hz = ::sysconf(_SC_CLK_TCK);
+        const std::map<long, long long> run_before = thread_run_ns(child->pid);
         long before = clock_ticks(child->pid);
         auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const std::map<long, long long> run_after = thread_run_ns(child->pid);
         long after = clock_ticks(child->pid);
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         idle.rss_kib = status_kib(child->pid, "VmRSS:");
         idle.peak_kib = status_kib(child->pid, "VmHWM:");
-        if (before >= 0 && after >= 0) idle.cpu_percent = 100.0 * double(after - before) / double(hz) / wall;
+        const double run = run_seconds_between(run_before, run_after);
+        if (run >= 0) idle.cpu_percent = 100.0 * run / wall;
+        else if (before >= 0 && after >= 0) idle.cpu_percent = 100.0 * double(after - before) / double(hz) / wall;
         ::kill(child->pid, SIGTERM);   // SDL turns it into a quit event
         wait_for_line(*child, "lum:frames_drawn=", 10000);
         const double alive = std::chrono::duration<double>(Clock::now() - first_frame).count();
@@ -367,20 +398,21 @@ int main() {
 #endif
     }
     const Idle r = median_idle(bare_rounds), l = median_idle(small_rounds), g = median_idle(big_rounds);
-    std::printf("idle, %d s after the first frame (median of %d alternating rounds)\n", kIdleSeconds, kIdleRounds);
+    std::printf("idle, %d s after the first frame (median of %d alternating rounds; CPU from the threads' run times)\n",
+                kIdleSeconds, kIdleRounds);
     std::printf("  bare window                     CPU %5.1f %%                      resident %6ld KiB (peak %ld KiB)\n",
                 r.cpu_percent, r.rss_kib, r.peak_kib);
-    std::printf("  launcher, 16 KiB ROM            CPU %5.2f %% (%.3fx the bare window; target at most 0.20); "
+    std::printf("  launcher, 16 KiB ROM            CPU %5.3f %% (%.4fx the bare window; target at most 0.20); "
                 "frames built %.1f/s, shown %.2f/s; resident %ld KiB (peak %ld KiB)\n",
                 l.cpu_percent, l.cpu_percent / r.cpu_percent, l.frames_per_second, l.shown_per_second, l.rss_kib,
                 l.peak_kib);
-    std::printf("  launcher, 64 MiB ROM            CPU %5.2f %%; frames built %.1f/s, shown %.2f/s; resident %ld KiB "
+    std::printf("  launcher, 64 MiB ROM            CPU %5.3f %%; frames built %.1f/s, shown %.2f/s; resident %ld KiB "
                 "(peak %ld KiB: %+.1f MiB over the 16 KiB ROM's; target at most +16)\n",
                 g.cpu_percent, g.frames_per_second, g.shown_per_second, g.rss_kib, g.peak_kib,
                 double(g.peak_kib - l.peak_kib) / 1024.0);
     if (!netplay_rounds.empty()) {
         const Idle n = median_idle(netplay_rounds);
-        std::printf("  launcher, netplay host offered  CPU %5.2f %% (%.3fx the bare window; target at most 0.01); "
+        std::printf("  launcher, netplay host offered  CPU %5.3f %% (%.4fx the bare window; target at most 0.01); "
                     "frames built %.1f/s, shown %.2f/s; resident %ld KiB (peak %ld KiB)\n",
                     n.cpu_percent, n.cpu_percent / r.cpu_percent, n.frames_per_second, n.shown_per_second, n.rss_kib,
                     n.peak_kib);

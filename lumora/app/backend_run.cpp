@@ -3,9 +3,9 @@
 //   1. Loop state        pad input seen, the event routing
 //   2. Frame parts       fonts, gamepad navigation, the high-density overrides, the
 //                        "Preparing game" window, drawing
-//   3. Frame pacing      what can change the next frame: jobs, captures, fades, carets;
-//                        a frame that would show the same pixels again is not rendered
-//   4. backend_run       start-up, the loop, shutdown
+//   3. backend_run       start-up, the loop, shutdown; the wait before each frame
+//                        (frame_pacing); a frame that would show the same pixels again
+//                        is not rendered
 #include "lumora/app/backend_run.h"
 
 #include "lumora/app/capture_routing.h"
@@ -29,19 +29,16 @@
 #include "lumora/window/launcher_images.h"
 #include "lumora/window/paths.h"
 #include "lumora/window/platform_window.h"
-#include "lumora/window/redraw_requests.h"
 #include "lumora/window/theme.h"
 #include "lumora/window/translate.h"
 
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl3.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_opengl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -158,60 +155,9 @@ void draw_preparing_window(const LauncherTheme& theme, const LauncherModCommitJo
 
 bool gui_busy() { return ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup); }
 
-// ---- 3. Frame pacing -------------------------------------------------------------------
-
-// The GUI library's own time-driven changes: a modal's dimming fading in or out, the window
-// switcher, a tooltip waiting for its hover delay.
-bool gui_animating() {
-    const ImGuiContext& g = *GImGui;
-    if (g.DimBgRatio > 0.0f && g.DimBgRatio < 1.0f) return true;
-    if (g.NavWindowingTarget || g.NavWindowingTargetAnim) return true;
-    return g.HoverItemDelayIdPreviousFrame != 0 &&
-           (g.HoverItemDelayTimer < g.Style.HoverDelayNormal || g.MouseStationaryTimer < g.Style.HoverStationaryDelay);
-}
-
-// Seconds until the caret of the text field being edited shows or hides; negative: none.
-// The caret is on for 0.8 s of every 1.2 s, and steadily on after an edit (time below 0).
-double seconds_to_caret_blink() {
-    const ImGuiContext& g = *GImGui;
-    if (!g.IO.ConfigInputTextCursorBlink || g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return -1.0;
-    const double anim = g.InputTextState.CursorAnim;
-    const double phase = anim <= 0.0 ? anim : std::fmod(anim, 1.2);
-    return (phase <= 0.8 ? 0.8 - phase : 1.2 - phase) + 0.005;
-}
-
-bool textures_changing() {
-    if (color_glyph_atlas_dirty()) return true;
-    for (const ImTextureData* t : ImGui::GetPlatformIO().Textures)
-        if (t->Status != ImTextureStatus_OK) return true;
-    return false;
-}
-
-bool pad_held() {
-    for (int i = 0; i < connected_gamepad_count; ++i)
-        if (!gamepad_is_idle(SDL_JoystickID(connected_gamepads[i].id))) return true;
-    return false;
-}
-
-FrameConditions frame_conditions(const LauncherModel* model, const LauncherModCommitJob& job, bool scripted) {
-    FrameConditions c;
-    c.netplay_on = model->netplay_on && model->netplay_host;
-    c.setup_job_running = model->job_running;
-    c.commit_job_running = job.running;
-    c.capture_listening = capture_running(model) || controller_screen_listening >= 0;
-    c.scripted = scripted;
-    c.textures_changing = textures_changing();
-    double to_deadline = -1.0;
-    c.animating = take_redraw_request(ImGui::GetTime(), &to_deadline) || gui_animating();
-    c.input_held = ImGui::IsAnyMouseDown() || pad_held();
-    const double to_blink = seconds_to_caret_blink();
-    c.seconds_to_change = to_deadline < 0.0 ? to_blink : to_blink < 0.0 ? to_deadline : std::min(to_deadline, to_blink);
-    return c;
-}
-
 }  // namespace
 
-// ---- 4. backend_run --------------------------------------------------------------------
+// ---- 3. backend_run --------------------------------------------------------------------
 
 int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherTheme& theme) {
     if (!window || !window->window || !model) return kActionQuit;
@@ -343,7 +289,7 @@ int backend_run(PlatformWindow* window, LauncherModel* model, const LauncherThem
             swapped = true;
             backdrop_cache_enable(true);
         }
-        conditions = frame_conditions(model, job, scripted);
+        conditions = frame_conditions(model, job.running, scripted);
         pacer.frame_drawn(had_event, conditions);
     }
 

@@ -33,8 +33,6 @@ constexpr int32_t kRewindIntervals[] = {1, 4, 8, 12, 15, 30};
 // The intervals a stored block may keep; the cycle's 30 is repaired to 15.
 constexpr int32_t kKeptRewindIntervals[] = {1, 4, 8, 12, 15};
 
-bool is_netplay_view(int view) { return view == kViewLobbyBrowser || view >= kViewLobbyRoom; }
-
 bool has_layout_list(const LauncherModel* m) { return m->screen_layout_names && m->screen_layout_count > 0; }
 bool has_aspect_list(const LauncherModel* m) { return m->aspect_names && m->aspect_count > 0; }
 bool adaptive_on(const LauncherModel* m) { return m->adaptive_aspect_offered && m->settings.adaptive_aspect; }
@@ -64,6 +62,8 @@ int next_allowed_builtin_aspect(const LauncherModel* m, int index) {
 }  // namespace
 
 // ---- 1. Views and defaults ----------------------------------------------------------
+
+bool is_netplay_view(int view) { return view == kViewLobbyBrowser || view >= kViewLobbyRoom; }
 
 void model_set_view(LauncherModel* model, int view) {
     if (!model || view < 0 || view > kViewSignIn) return;

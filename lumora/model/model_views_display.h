@@ -9,6 +9,8 @@
 #include "lumora/model/launcher_model.h"
 
 // ---- Views and defaults
+// The netplay views: lobby browser, lobby room, mode chooser and sign-in.
+bool is_netplay_view(int view);
 void model_set_view(LauncherModel* model, int view);
 void model_open_controller_view(LauncherModel* model, int player);
 bool model_has_default_settings(const LauncherModel* model);

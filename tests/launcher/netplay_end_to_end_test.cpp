@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -117,6 +119,24 @@ TEST_F(NetplayLauncherProgram, APlayerSignsInWithDiscordAndReachesTheLobbyBrowse
 
     EXPECT_FALSE(fs::exists(record_path())) << "no game was started";
     EXPECT_NE(read_file(mods_ini()).find("settings_version=12\n"), std::string::npos);
+}
+
+// A host that offers netplay does not keep the dashboard drawing: the window asks it
+// whether a room or an offer began at its idle waits, and never pumps it there.
+TEST_F(NetplayLauncherProgram, AnIdleDashboardDrawsAFewFramesASecond) {
+    const fs::path lobby_log = tmp / "lobby.log";
+    ProcessResult r = start({{"QTB_BOOT_TIMING", "1"}, {"ZVN_TEST_LOBBY_LOG", lobby_log.string()}}, 3);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t at = r.err.find("lum:frames_drawn=");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int frames = std::atoi(r.err.c_str() + at + std::strlen("lum:frames_drawn="));
+    // Three seconds at most, start-up included: the quit, the settling frames and one
+    // frame per idle wait. Drawing every frame would be about 180.
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 4 + 3 * 1000 / 250) << r.err;
+    const std::string calls = read_file(lobby_log);
+    EXPECT_NE(calls.find("in_lobby() = 0"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("pump()"), std::string::npos) << calls;
 }
 
 TEST_F(NetplayLauncherProgram, AMatchFoundOverTheModeChooserIsAccepted) {
