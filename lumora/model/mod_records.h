@@ -75,8 +75,9 @@ std::vector<std::string> split_resource_patterns(const char* patterns);
 void refresh_bios_after_mod_change(LauncherModel* model);
 // The host's last error, or "The mod operation failed.", into the status line.
 void set_mod_failure_status(LauncherModel* model);
-// Every call of a slot that may change what the host reports (switches, options, files,
-// installs, removals, versions, commits) is counted, whatever the host answered, so that
-// lists built from the host's records know to read them again. Any thread may count.
+// Calls of slots that may change what the host reports (switches, options, files,
+// installs, removals, versions, commits) are counted, whatever the host answered, so that
+// lists built from the host's records know to read them again; a list that was not drawn
+// while a call was made reads them again anyway. Any thread may count.
 void note_mod_host_change();
 unsigned mod_host_change_count();

@@ -92,7 +92,6 @@ void switch_lobby_mod_feature(LauncherModel* model, const MeridoLauncherCModFeat
     MeridoLauncherCModHost* mods = model->mod_host;
     const bool switched = mods && mods->set_feature_enabled &&
                           mods->set_feature_enabled(mods->user, feature.package_id, feature.feature_id, on ? 1 : 0) != 0;
-    note_mod_host_change();
     if (!switched) {
         set_mod_failure_status(model);
     } else {

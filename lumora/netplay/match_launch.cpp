@@ -37,7 +37,6 @@ void take_netplay_launch(LauncherModel* model) {
         return;
     }
     const MeridoLauncherCModHost* mods = model->mod_host;
-    if (mods && mods->apply_lobby_mods) note_mod_host_change();
     if (mods && mods->apply_lobby_mods && mods->apply_lobby_mods(mods->user, model_selected_path(model)) == 0) {
         // The match stays pending at the host: the next call tries again.
         set_mod_failure_status(model);
