@@ -452,6 +452,12 @@ TEST(FeaturesTabReads, TheRecordsAreReadAgainOnlyWhenWhatTheListComesFromChanges
         {"an option changed in the detail",
          [](PageHarness& page, LauncherModel&, bool&) { ASSERT_TRUE(page.click("Smooth###switch")); }, 1, true,
          unchanged},
+        {"a package file installed",
+         [](PageHarness& page, LauncherModel& model, bool&) {
+             page.mod_host.offer_install();
+             on_feature_package_picked(&model, &page.mod_host.table, "/packs/new.zpak");
+         },
+         1, true, unchanged},
         {"a feature added by the host",
          [](PageHarness& page, LauncherModel&, bool&) { page.mod_host.add_feature("r", "e", "Echo", "Display"); }, 1,
          true, {"Aim assist", "Dim", "Big HUD", "Camera", "Echo"}},
