@@ -3,14 +3,16 @@
 //   1. Records          fetching and terminating
 //   2. Visibility       restricted features, packages, the visible count
 //   3. Resources        folders, the dialog patterns
-//   4. After a change   the BIOS check, the failure status
+//   4. After a change   the BIOS check, the failure status, the count of changes
 #include "lumora/model/mod_records.h"
 
 #include "lumora/model/bios_status.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 
+#include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 // ---- 1. Records ------------------------------------------------------------------------
 
@@ -186,6 +188,23 @@ int mod_package_visible(const MeridoLauncherCModHost* host, const char* package_
     return found ? 0 : 1;
 }
 
+std::unordered_set<std::string> hidden_mod_packages(const MeridoLauncherCModHost* host) {
+    std::unordered_set<std::string> hidden;
+    if (!host || !host->feature_count || !host->get_feature || !host->restrict_flagged) return hidden;
+    const int count = host->feature_count(host->user);
+    // By package: whether one of its fetched features is unrestricted.
+    std::unordered_map<std::string, bool> open;
+    for (int i = 0; i < count; ++i) {
+        MeridoLauncherCModFeature feature;
+        if (!fetch_mod_feature(host, i, &feature)) continue;
+        bool& any_open = open.try_emplace(feature.package_id, false).first->second;
+        if (!feature.restricted) any_open = true;
+    }
+    for (const auto& [package, any_open] : open)
+        if (!any_open) hidden.insert(package);
+    return hidden;
+}
+
 int count_visible_mod_features(const MeridoLauncherCModHost* host) {
     if (!host || !host->feature_count || !host->get_feature) return 0;
     const int count = host->feature_count(host->user);
@@ -231,3 +250,13 @@ void set_mod_failure_status(LauncherModel* model) {
     const char* text = host && host->last_error ? host->last_error(host->user) : nullptr;
     copy_text_bounded(model->status_line, sizeof model->status_line, text && *text ? text : kModOperationFailed);
 }
+
+namespace {
+
+std::atomic<unsigned> mod_host_changes{0};
+
+}  // namespace
+
+void note_mod_host_change() { mod_host_changes.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned mod_host_change_count() { return mod_host_changes.load(std::memory_order_relaxed); }

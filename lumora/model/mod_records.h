@@ -5,6 +5,7 @@
 #include "lumora/launcher_c_api.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct LauncherModel;
@@ -57,6 +58,8 @@ int mod_feature_visible(const MeridoLauncherCModHost* host, const MeridoLauncher
 // False only when the host hides restricted features and every feature of the package is
 // restricted; a package without features shows.
 int mod_package_visible(const MeridoLauncherCModHost* host, const char* package_id);
+// The ids of every package mod_package_visible rejects, found in one pass over the features.
+std::unordered_set<std::string> hidden_mod_packages(const MeridoLauncherCModHost* host);
 int count_visible_mod_features(const MeridoLauncherCModHost* host);
 
 // ---- Resources
@@ -72,3 +75,9 @@ std::vector<std::string> split_resource_patterns(const char* patterns);
 void refresh_bios_after_mod_change(LauncherModel* model);
 // The host's last error, or "The mod operation failed.", into the status line.
 void set_mod_failure_status(LauncherModel* model);
+// Calls of slots that may change what the host reports (switches, options, files,
+// installs, removals, versions, commits) are counted, whatever the host answered, so that
+// lists built from the host's records know to read them again; a list that was not drawn
+// while a call was made reads them again anyway. Any thread may count.
+void note_mod_host_change();
+unsigned mod_host_change_count();

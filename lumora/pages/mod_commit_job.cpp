@@ -7,6 +7,7 @@
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/remembered_selection.h"
 
@@ -80,6 +81,7 @@ int LauncherModCommitJob::prepare(MeridoLauncherCModHost* host, const char* path
     }
     const char* game = path ? path : "";
     int answer;
+    note_mod_host_change();
     try {
         answer = host->prepare(host->user, game, game, play_after ? 1 : 0);
     } catch (const std::exception& e) {
@@ -120,6 +122,8 @@ void mod_commit_job_thread_main(LauncherModCommitJob* job) {
         job->ok = false;
         copy_text_bounded(job->message, sizeof job->message, kCommitRaised);
     }
+    // After the commit, so that a list read while it ran is read again.
+    note_mod_host_change();
     job->done.store(true, std::memory_order_release);
 }
 

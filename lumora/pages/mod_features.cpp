@@ -4,7 +4,8 @@
 //   2. Actions            Disable all, the install flow
 //   3. Credits and links
 //   4. File rows          colour, label, Open folder, Clear selection
-//   5. The tab            toolbar, list pane, detail pane
+//   5. The tab            toolbar, the list kept between frames and drawn where in view,
+//                         detail pane
 #include "lumora/pages/mod_features.h"
 
 #include "lumora/input/controller_screen.h"
@@ -13,6 +14,7 @@
 #include "lumora/model/mod_records.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/pages/mod_commit_job.h"
+#include "lumora/pages/mod_list_cache.h"
 #include "lumora/pages/mod_switching.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/play_road.h"
@@ -84,29 +86,56 @@ bool mod_feature_less(const ModFeatureListEntry& a, const ModFeatureListEntry& b
     return order < 0;
 }
 
-ModFeatureList build_mod_feature_list(const MeridoLauncherCModHost* host, const char* search, int* selection) {
+ModFeatureList read_mod_feature_list(const MeridoLauncherCModHost* host) {
     ModFeatureList list;
-    int fallback = 0;
-    int& selected = selection ? *selection : fallback;
-    const int count = host && host->feature_count && host->get_feature ? host->feature_count(host->user) : 0;
-    if (count < 1) {
-        selected = 0;
-        return list;
-    }
-    if (selected >= count) selected = count - 1;
-    int first_visible = -1;
-    bool selection_visible = false;
-    for (int i = 0; i < count; ++i) {
+    list.count = host && host->feature_count && host->get_feature ? host->feature_count(host->user) : 0;
+    if (list.count < 1) return list;
+    list.position.assign(size_t(list.count), -1);
+    for (int i = 0; i < list.count; ++i) {
         ModFeatureListEntry entry;
         entry.index = i;
         if (!fetch_mod_feature(host, i, &entry.feature) || !mod_feature_visible(host, &entry.feature)) continue;
-        ++list.visible;
-        if (first_visible < 0) first_visible = i;
-        if (i == selected) selection_visible = true;
-        if (mod_feature_matches(search, entry.feature)) list.entries.push_back(entry);
+        if (list.first_visible < 0) list.first_visible = i;
+        list.position[size_t(i)] = int(list.entries.size());
+        list.entries.push_back(entry);
     }
-    std::stable_sort(list.entries.begin(), list.entries.end(), mod_feature_less);
-    if (!selection_visible && list.visible > 0) selected = list.entries.empty() ? first_visible : list.entries[0].index;
+    list.visible = int(list.entries.size());
+    // Positions, not records, are sorted; from host order, so equal features keep it.
+    list.order.resize(list.entries.size());
+    for (size_t i = 0; i < list.order.size(); ++i) list.order[i] = int(i);
+    std::stable_sort(list.order.begin(), list.order.end(), [&list](int a, int b) {
+        return mod_feature_less(list.entries[size_t(a)], list.entries[size_t(b)]);
+    });
+    return list;
+}
+
+void search_mod_feature_list(ModFeatureList& list, const char* search) {
+    // The order of all restricted to the found ones is the order the found ones sort into.
+    list.shown.clear();
+    list.row_of.assign(list.entries.size(), -1);
+    for (int at : list.order)
+        if (mod_feature_matches(search, list.entries[size_t(at)].feature)) {
+            list.row_of[size_t(at)] = int(list.shown.size());
+            list.shown.push_back(at);
+        }
+}
+
+void keep_mod_feature_selection(const ModFeatureList& list, int* selection) {
+    int fallback = 0;
+    int& selected = selection ? *selection : fallback;
+    if (list.count < 1) {
+        selected = 0;
+        return;
+    }
+    if (selected >= list.count) selected = list.count - 1;
+    const bool selection_visible = selected >= 0 && list.position[size_t(selected)] >= 0;
+    if (!selection_visible && list.visible > 0) selected = list.shown.empty() ? list.first_visible : list.row(0).index;
+}
+
+ModFeatureList build_mod_feature_list(const MeridoLauncherCModHost* host, const char* search, int* selection) {
+    ModFeatureList list = read_mod_feature_list(host);
+    search_mod_feature_list(list, search);
+    keep_mod_feature_selection(list, selection);
     return list;
 }
 
@@ -141,6 +170,7 @@ void disable_all_mod_features(LauncherModel* model) {
     std::vector<const MeridoLauncherCModFeature*> switched;
     for (const MeridoLauncherCModFeature& f : features) {
         if (mod_feature_restricted(host, &f) || !f.enabled) continue;
+        note_mod_host_change();
         if (host->set_feature_enabled(host->user, f.package_id, f.feature_id, 0)) {
             switched.push_back(&f);
             continue;
@@ -179,6 +209,7 @@ void request_mod_package_install(LauncherModel* model, const char* title, ModPac
 void install_mod_package(LauncherModel* model, MeridoLauncherCModHost* host, const char* path,
                          const char* success_text) {
     if (!model || !path) return;
+    if (host && host->install_package) note_mod_host_change();
     if (host && host->install_package && host->install_package(host->user, path)) {
         set_status(model, success_text);
         refresh_bios_after_mod_change(model);
@@ -315,6 +346,7 @@ void clear_mod_resource(LauncherModel* model, const MeridoLauncherCModFeature& f
                         const MeridoLauncherCModResource& r) {
     if (!model || !model->mod_host || !model->mod_host->set_resource) return;
     MeridoLauncherCModHost* host = model->mod_host;
+    note_mod_host_change();
     if (!host->set_resource(host->user, feature.package_id, feature.feature_id, r.resource_id, "")) {
         set_mod_failure_status(model);
         return;
@@ -371,6 +403,39 @@ void draw_toolbar(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::Spacing();
 }
 
+// The row's two-line label: the name, then the title (or the package id) and the version.
+struct FeatureRowLabel {
+    char text[328];
+};
+FeatureRowLabel feature_row_label(const MeridoLauncherCModFeature& f) {
+    char text[320];
+    std::snprintf(text, sizeof text, "%s\n%s%s%s", f.name, f.title[0] ? f.title : f.package_id,
+                  f.version[0] ? "  " : "", f.version);
+    FeatureRowLabel label;
+    std::snprintf(label.text, sizeof label.text, "%s###row", text);
+    return label;
+}
+
+const char* maturity_badge(const MeridoLauncherCModFeature& f) { return translate_text(f.maturity == 1 ? "EXP" : "DEV"); }
+
+// Where a row drawn from line start x ends on the right, as the layout adds it up: the
+// checkbox, the warning mark and the badge when shown, the selectable's label.
+float feature_row_right(const MeridoLauncherCModFeature& f, float x) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float box = (x + ImGui::GetFrameHeight()) - x;
+    x = x + box;
+    if (f.show_status) {
+        x = x + spacing;
+        x = x + ImGui::CalcTextSize("!").x;
+    }
+    if (has_maturity(f)) {
+        x = x + spacing;
+        x = x + ImGui::CalcTextSize(maturity_badge(f)).x;
+    }
+    x = x + spacing;
+    return x + ImGui::CalcTextSize(feature_row_label(f).text, nullptr, true).x;
+}
+
 void draw_feature_row(LauncherModel* model, const ModFeatureListEntry& entry, const LauncherTheme& theme) {
     const MeridoLauncherCModFeature& f = entry.feature;
     ImGui::PushID(f.package_id);
@@ -391,8 +456,7 @@ void draw_feature_row(LauncherModel* model, const ModFeatureListEntry& entry, co
     if (has_maturity(f)) {
         const bool experimental = f.maturity == 1;
         ImGui::SameLine();
-        ImGui::TextColored(theme_colour(theme, experimental ? 14 : 10), "%s",
-                           translate_text(experimental ? "EXP" : "DEV"));
+        ImGui::TextColored(theme_colour(theme, experimental ? 14 : 10), "%s", maturity_badge(f));
         if (ImGui::IsItemHovered()) {
             char tip[512];
             std::snprintf(tip, sizeof tip, "%s\n%s", translate_text(experimental ? "EXPERIMENTAL" : "DEVELOPER"),
@@ -401,37 +465,80 @@ void draw_feature_row(LauncherModel* model, const ModFeatureListEntry& entry, co
         }
     }
     ImGui::SameLine();
-    char text[320];
-    std::snprintf(text, sizeof text, "%s\n%s%s%s", f.name, f.title[0] ? f.title : f.package_id,
-                  f.version[0] ? "  " : "", f.version);
-    char label[sizeof text + 8];
-    std::snprintf(label, sizeof label, "%s###row", text);
-    if (ImGui::Selectable(label, entry.index == model->selected_mod_feature, 0, ImVec2(0.0f, 44.0f)))
+    if (ImGui::Selectable(feature_row_label(f).text, entry.index == model->selected_mod_feature, 0,
+                          ImVec2(0.0f, 44.0f)))
         model->selected_mod_feature = entry.index;
     ImGui::PopID();
     ImGui::PopID();
 }
 
-void draw_feature_list(LauncherModel* model, const ModFeatureList& list, const LauncherTheme& theme) {
+// The list kept between frames, with what its drawing needs: the runs of one group and,
+// per run, the widest row, measured with the font and style they were measured with.
+struct FeatureListState {
+    ModListWatch watch;
+    ModFeatureList list;
+    struct Run {
+        size_t begin, end;   // rows of the shown list
+        size_t widest;
+    };
+    std::vector<Run> runs;
+    const ImFont* font = nullptr;
+    float font_size = 0.0f, spacing = 0.0f, frame_height = 0.0f;
+};
+
+FeatureListState& feature_list_state() {
+    static FeatureListState state;
+    return state;
+}
+
+void measure_feature_runs(FeatureListState& state, bool list_changed) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const bool same_metrics = state.font == ImGui::GetFont() && state.font_size == ImGui::GetFontSize() &&
+                              state.spacing == style.ItemSpacing.x && state.frame_height == ImGui::GetFrameHeight();
+    if (!list_changed && same_metrics) return;
+    state.font = ImGui::GetFont();
+    state.font_size = ImGui::GetFontSize();
+    state.spacing = style.ItemSpacing.x;
+    state.frame_height = ImGui::GetFrameHeight();
+    state.runs.clear();
+    const ModFeatureList& list = state.list;
+    for (size_t begin = 0; begin < list.shown.size();) {
+        const char* group = list.row(begin).feature.group;
+        FeatureListState::Run run{begin, begin + 1, begin};
+        float widest = feature_row_right(list.row(begin).feature, 0.0f);
+        for (; run.end < list.shown.size() && std::strcmp(list.row(run.end).feature.group, group) == 0; ++run.end) {
+            const float right = feature_row_right(list.row(run.end).feature, 0.0f);
+            if (right > widest) {
+                widest = right;
+                run.widest = run.end;
+            }
+        }
+        state.runs.push_back(run);
+        begin = run.end;
+    }
+}
+
+void draw_feature_list(LauncherModel* model, FeatureListState& state, const LauncherTheme& theme) {
     if (ImGui::BeginChild("##mod_feature_list", ImVec2(330.0f, 0.0f), ImGuiChildFlags_Borders)) {
         // While searching every group is open; its own id keeps the user's choice for later.
         const bool searching = model->mod_search[0] != '\0';
-        const std::vector<ModFeatureListEntry>& entries = list.entries;
-        for (size_t run = 0; run < entries.size();) {
-            const char* group = entries[run].feature.group;
-            size_t end = run + 1;
-            while (end < entries.size() && std::strcmp(entries[end].feature.group, group) == 0) ++end;
+        const ModFeatureList& list = state.list;
+        const int selected_row = list.row_at(model->selected_mod_feature);
+        for (const FeatureListState::Run& run : state.runs) {
+            const char* group = list.row(run.begin).feature.group;
             ImGui::PushID(group[0] ? group : "##general");
-            char header[sizeof entries[run].feature.group + 24];
+            char header[sizeof MeridoLauncherCModFeature::group + 24];
             std::snprintf(header, sizeof header, "%s###%s", group[0] ? group : translate_text("General"),
                           searching ? "group_searched" : "group");
             if (searching) ImGui::SetNextItemOpen(true, ImGuiCond_Always);
-            if (ImGui::CollapsingHeader(header, ImGuiTreeNodeFlags_DefaultOpen))
-                for (size_t i = run; i < end; ++i) draw_feature_row(model, entries[i], theme);
+            if (ImGui::CollapsingHeader(header, ImGuiTreeNodeFlags_DefaultOpen)) {
+                draw_mod_list_rows(int(run.end - run.begin), selected_row - int(run.begin),
+                                   [&](int i) { draw_feature_row(model, list.row(run.begin + size_t(i)), theme); });
+                reach_mod_list_width(feature_row_right(list.row(run.widest).feature, mod_list_line_start()));
+            }
             ImGui::PopID();
-            run = end;
         }
-        if (entries.empty())
+        if (list.shown.empty())
             ImGui::TextColored(theme_colour(theme, 12), "%s",
                                translate_text(list.visible > 0 ? "No matching features." : "No mod features installed."));
     }
@@ -544,9 +651,10 @@ void draw_feature_detail(LauncherModel* model, const MeridoLauncherCModFeature& 
     ImGui::TextColored(theme_colour(theme, 10), "%s", f.name);
     if (model->quick_mods_offered && host->set_quick_mod) {
         bool quick = f.quick_mod != 0;
-        if (ImGui::Checkbox(translate_text("Show in Quick Mods"), &quick) &&
-            !host->set_quick_mod(host->user, f.package_id, f.feature_id, quick ? 1 : 0))
-            set_mod_failure_status(model);
+        if (ImGui::Checkbox(translate_text("Show in Quick Mods"), &quick)) {
+            if (!host->set_quick_mod(host->user, f.package_id, f.feature_id, quick ? 1 : 0)) set_mod_failure_status(model);
+            note_mod_host_change();
+        }
     }
     const bool experimental = f.maturity == 1;
     if (has_maturity(f)) {
@@ -589,22 +697,38 @@ void draw_feature_detail(LauncherModel* model, const MeridoLauncherCModFeature& 
 
 }  // namespace
 
+void forget_mod_feature_list() { feature_list_state() = FeatureListState{}; }
+
 void draw_mod_features(LauncherModel* model, const LauncherTheme& theme) {
     if (!model || !model->mod_host) return;
     MeridoLauncherCModHost* host = model->mod_host;
     if (!mod_features_offered(host)) return;
     draw_toolbar(model, theme);
-    const ModFeatureList list = build_mod_feature_list(host, model->mod_search, &model->selected_mod_feature);
-    draw_feature_list(model, list, theme);
+    FeatureListState& state = feature_list_state();
+    const ModListWork work =
+        state.watch.next(mod_list_source(host), model->mod_search, ImGui::GetTime(), ImGui::GetFrameCount());
+    if (work == ModListWork::Read) state.list = read_mod_feature_list(host);
+    if (work != ModListWork::None) search_mod_feature_list(state.list, model->mod_search);
+    measure_feature_runs(state, work != ModListWork::None);
+    keep_mod_feature_selection(state.list, &model->selected_mod_feature);
+    draw_feature_list(model, state, theme);
     ImGui::SameLine();
     if (ImGui::BeginChild("##mod_feature_detail", ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders)) {
+        const ModFeatureList& list = state.list;
+        const int selected = model->selected_mod_feature;
         MeridoLauncherCModFeature f;
-        if (list.visible > 0 && fetch_mod_feature(host, model->selected_mod_feature, &f) &&
-            mod_feature_visible(host, &f))
-            draw_feature_detail(model, f, theme);
+        const bool shown = list.visible > 0 && fetch_mod_feature(host, selected, &f) && mod_feature_visible(host, &f);
+        if (shown) draw_feature_detail(model, f, theme);
         else
             ImGui::TextColored(theme_colour(theme, 12), "%s",
                                translate_text("Install or select a feature to configure it."));
+        // The selected feature, read afresh, tells of a change the list has not seen.
+        if (list.visible > 0) {
+            const int at = selected >= 0 && selected < list.count ? list.position[size_t(selected)] : -1;
+            if ((at >= 0) != shown ||
+                (shown && std::memcmp(&list.entries[size_t(at)].feature, &f, sizeof f) != 0))
+                state.watch.mark_stale();
+        }
     }
     ImGui::EndChild();
 }

@@ -34,13 +34,30 @@ struct ModFeatureListEntry {
 bool mod_feature_less(const ModFeatureListEntry& a, const ModFeatureListEntry& b);
 
 struct ModFeatureList {
-    std::vector<ModFeatureListEntry> entries;   // visible, matching the search, sorted
+    std::vector<ModFeatureListEntry> entries;   // the visible features, in host order
+    std::vector<int> order;                     // entries in the list's order
+    std::vector<int> shown;                     // entries matching the search, in the list's order
+    std::vector<int> row_of;                    // by entry: its row in shown, or -1
+    std::vector<int> position;                  // by host index: its entry, or -1 when not visible
+    int count = 0;                              // features the host counted
     int visible = 0;                            // visible features, matching or not
+    int first_visible = -1;                     // host index
+    const ModFeatureListEntry& row(size_t i) const { return entries[size_t(shown[i])]; }
+    // The row of shown that holds the host index, or -1.
+    int row_at(int index) const {
+        const int at = index >= 0 && index < count ? position[size_t(index)] : -1;
+        return at >= 0 ? row_of[size_t(at)] : -1;
+    }
 };
-// The tab's list for one frame. The selection (a host index) is kept on a visible feature:
-// past the end it moves to the last index; on a feature that is gone or hidden, to the
-// first entry of the list, or to the first visible feature when the search hides all;
-// with no feature it becomes 0.
+// The tab's list: every feature fetched once, the visible ones kept and ordered, then the
+// ones the search finds. The selection (a host index) is kept on a visible feature: past
+// the end it moves to the last index; on a feature that is gone or hidden, to the first
+// entry of the list, or to the first visible feature when the search hides all; with no
+// feature it becomes 0.
+ModFeatureList read_mod_feature_list(const MeridoLauncherCModHost* host);
+void search_mod_feature_list(ModFeatureList& list, const char* search);
+void keep_mod_feature_selection(const ModFeatureList& list, int* selection);
+// The three at once.
 ModFeatureList build_mod_feature_list(const MeridoLauncherCModHost* host, const char* search, int* selection);
 
 // ---- Actions
@@ -95,4 +112,6 @@ void clear_mod_resource(LauncherModel* model, const MeridoLauncherCModFeature& f
 
 // ---- The tab
 
-// draw_mod_features, the tab itself, is one of the views in page_views.h.
+// draw_mod_features, the tab itself, is one of the views in page_views.h. It keeps its list
+// between frames (lumora/pages/mod_list_cache.h); this forgets it.
+void forget_mod_feature_list();

@@ -3,13 +3,15 @@
 //   1. Search     the package and its options
 //   2. The list   visible packages with the selection kept on one, the row text
 //   3. Actions    switch, version, Remove, options, install
-//   4. The tab    toolbar, list pane, detail pane with the Remove popup and the options
+//   4. The tab    toolbar, the list kept between frames and drawn where in view, detail
+//                 pane with the Remove popup and the options
 #include "lumora/pages/mod_packages.h"
 
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/model/mod_records.h"
 #include "lumora/pages/mod_features.h"
+#include "lumora/pages/mod_list_cache.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/window/mod_option_rows.h"
 #include "lumora/window/theme.h"
@@ -17,6 +19,7 @@
 
 #include "imgui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -45,24 +48,45 @@ bool mod_package_option_matches(const char* query, const MeridoLauncherCModPacka
 
 // ---- 2. The list -----------------------------------------------------------------------
 
-ModPackageList build_mod_package_list(const MeridoLauncherCModHost* host, const char* search, int* selection) {
+ModPackageList read_mod_package_list(const MeridoLauncherCModHost* host) {
     ModPackageList list;
-    int fallback = 0;
-    int& selected = selection ? *selection : fallback;
-    const int count = host && host->package_count && host->get_package ? host->package_count(host->user) : 0;
-    int first_visible = -1;
-    bool selection_visible = false;
-    for (int i = 0; i < count; ++i) {
+    list.count = host && host->package_count && host->get_package ? host->package_count(host->user) : 0;
+    if (list.count < 1) return list;
+    list.hidden = hidden_mod_packages(host);
+    list.position.assign(size_t(list.count), -1);
+    for (int i = 0; i < list.count; ++i) {
         ModPackageListEntry entry;
         entry.index = i;
-        if (!fetch_mod_package(host, i, &entry.package) || !mod_package_visible(host, entry.package.package_id))
-            continue;
-        ++list.visible;
-        if (first_visible < 0) first_visible = i;
-        if (i == selected) selection_visible = true;
-        if (mod_package_matches(search, entry.package)) list.entries.push_back(entry);
+        if (!fetch_mod_package(host, i, &entry.package) || !list.shows(entry.package)) continue;
+        if (list.first_visible < 0) list.first_visible = i;
+        list.position[size_t(i)] = int(list.entries.size());
+        list.entries.push_back(entry);
     }
-    if (!selection_visible && first_visible >= 0) selected = first_visible;
+    list.visible = int(list.entries.size());
+    return list;
+}
+
+void search_mod_package_list(ModPackageList& list, const char* search) {
+    list.shown.clear();
+    list.row_of.assign(list.entries.size(), -1);
+    for (size_t i = 0; i < list.entries.size(); ++i)
+        if (mod_package_matches(search, list.entries[i].package)) {
+            list.row_of[i] = int(list.shown.size());
+            list.shown.push_back(int(i));
+        }
+}
+
+void keep_mod_package_selection(const ModPackageList& list, int* selection) {
+    int fallback = 0;
+    int& selected = selection ? *selection : fallback;
+    const bool selection_visible = selected >= 0 && selected < list.count && list.position[size_t(selected)] >= 0;
+    if (!selection_visible && list.first_visible >= 0) selected = list.first_visible;
+}
+
+ModPackageList build_mod_package_list(const MeridoLauncherCModHost* host, const char* search, int* selection) {
+    ModPackageList list = read_mod_package_list(host);
+    search_mod_package_list(list, search);
+    keep_mod_package_selection(list, selection);
     return list;
 }
 
@@ -80,6 +104,7 @@ void set_mod_package_enabled(LauncherModel* model, const MeridoLauncherCModPacka
     const MeridoLauncherCModHost* host = model->mod_host;
     if (!host || !host->set_package_enabled || !host->set_package_enabled(host->user, package.package_id, on ? 1 : 0))
         set_mod_failure_status(model);
+    note_mod_host_change();
     refresh_bios_after_mod_change(model);
 }
 
@@ -92,6 +117,7 @@ void select_mod_package_version(LauncherModel* model, const MeridoLauncherCModPa
                                 const MeridoLauncherCModVersion& version) {
     if (!model) return;
     const MeridoLauncherCModHost* host = model->mod_host;
+    note_mod_host_change();
     if (!host || !host->select_version || !host->select_version(host->user, package.package_id, &version)) {
         set_mod_failure_status(model);
         return;
@@ -104,6 +130,7 @@ int mod_package_selection_after_removal(int selection) { return selection > 0 ? 
 bool remove_mod_package(LauncherModel* model, const MeridoLauncherCModPackage& package) {
     if (!model) return false;
     const MeridoLauncherCModHost* host = model->mod_host;
+    note_mod_host_change();
     if (!host || !host->remove_package || !host->remove_package(host->user, package.package_id, package.version)) {
         set_mod_failure_status(model);
         return false;
@@ -120,6 +147,7 @@ void set_mod_package_option(LauncherModel* model, const MeridoLauncherCModPackag
     if (!host || !host->set_package_option ||
         !host->set_package_option(host->user, package.package_id, option.option_id, value))
         set_mod_failure_status(model);
+    note_mod_host_change();
     refresh_bios_after_mod_change(model);
 }
 
@@ -152,19 +180,86 @@ void draw_toolbar(LauncherModel* model, const LauncherTheme& theme) {
     ImGui::Spacing();
 }
 
-void draw_package_list(LauncherModel* model, const ModPackageList& list, bool features_mode,
+// The list kept between frames, with what its drawing needs: runs of rows of one height
+// (rows whose status line is shown are taller by its height) and, per run, the widest row,
+// measured with the font and the row texts they were measured with.
+struct PackageListState {
+    ModListWatch watch;
+    ModPackageList list;
+    struct Run {
+        size_t begin, end;   // rows of the shown list
+        size_t widest;
+        float widest_label, widest_status;
+    };
+    std::vector<Run> runs;
+    const ImFont* font = nullptr;
+    float font_size = 0.0f;
+    bool features_mode = false;
+};
+
+PackageListState& package_list_state() {
+    static PackageListState state;
+    return state;
+}
+
+std::string package_row_label(const MeridoLauncherCModPackage& p, bool features_mode) {
+    return mod_package_row_text(p, features_mode) + "###row";
+}
+
+void measure_package_runs(PackageListState& state, bool list_changed, bool features_mode) {
+    const bool same_metrics = state.font == ImGui::GetFont() && state.font_size == ImGui::GetFontSize() &&
+                              state.features_mode == features_mode;
+    if (!list_changed && same_metrics) return;
+    state.font = ImGui::GetFont();
+    state.font_size = ImGui::GetFontSize();
+    state.features_mode = features_mode;
+    state.runs.clear();
+    const ModPackageList& list = state.list;
+    float run_height = 0.0f;
+    for (size_t i = 0; i < list.shown.size(); ++i) {
+        const MeridoLauncherCModPackage& p = list.row(i).package;
+        const float label = ImGui::CalcTextSize(package_row_label(p, features_mode).c_str(), nullptr, true).x;
+        ImVec2 status(0.0f, -1.0f);
+        if (p.show_status) status = ImGui::CalcTextSize(p.status);
+        if (state.runs.empty() || status.y != run_height) {
+            state.runs.push_back({i, i, i, label, status.x});
+            run_height = status.y;
+        }
+        PackageListState::Run& run = state.runs.back();
+        run.end = i + 1;
+        if (std::max(label, status.x) > std::max(run.widest_label, run.widest_status)) {
+            run.widest = i;
+            run.widest_label = label;
+            run.widest_status = status.x;
+        }
+    }
+}
+
+void draw_package_row(LauncherModel* model, const ModPackageListEntry& entry, bool features_mode,
+                      const LauncherTheme& theme) {
+    const MeridoLauncherCModPackage& p = entry.package;
+    ImGui::PushID(entry.index);
+    if (ImGui::Selectable(package_row_label(p, features_mode).c_str(), entry.index == model->selected_mod_package, 0,
+                          ImVec2(0.0f, 52.0f)))
+        model->selected_mod_package = entry.index;
+    if (p.show_status) ImGui::TextColored(theme_colour(theme, 14), "%s", p.status);
+    ImGui::PopID();
+}
+
+void draw_package_list(LauncherModel* model, const PackageListState& state, bool features_mode,
                        const LauncherTheme& theme) {
     if (ImGui::BeginChild("##mod_list", ImVec2(300.0f, 0.0f), ImGuiChildFlags_Borders)) {
-        for (const ModPackageListEntry& entry : list.entries) {
-            const MeridoLauncherCModPackage& p = entry.package;
-            ImGui::PushID(entry.index);
-            const std::string label = mod_package_row_text(p, features_mode) + "###row";
-            if (ImGui::Selectable(label.c_str(), entry.index == model->selected_mod_package, 0, ImVec2(0.0f, 52.0f)))
-                model->selected_mod_package = entry.index;
-            if (p.show_status) ImGui::TextColored(theme_colour(theme, 14), "%s", p.status);
-            ImGui::PopID();
+        const ModPackageList& list = state.list;
+        const int selected_row = list.row_at(model->selected_mod_package);
+        for (const PackageListState::Run& run : state.runs) {
+            draw_mod_list_rows(int(run.end - run.begin), selected_row - int(run.begin), [&](int i) {
+                draw_package_row(model, list.row(run.begin + size_t(i)), features_mode, theme);
+            });
+            // The selectable and the status line each start a line.
+            const float start = mod_list_line_start();
+            reach_mod_list_width(std::max(start + run.widest_label, start + run.widest_status));
         }
-        if (list.entries.empty()) ImGui::TextColored(theme_colour(theme, 12), "No matching packages.");
+        if (list.shown.empty()) ImGui::TextColored(theme_colour(theme, 12), "No matching packages.");
     }
     ImGui::EndChild();
 }
@@ -291,6 +386,8 @@ void draw_package_detail(LauncherModel* model, const MeridoLauncherCModPackage& 
 
 }  // namespace
 
+void forget_mod_package_list() { package_list_state() = PackageListState{}; }
+
 void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme) {
     if (!model || !model->mod_host) return;
     MeridoLauncherCModHost* host = model->mod_host;
@@ -298,15 +395,26 @@ void draw_mod_packages(LauncherModel* model, const LauncherTheme& theme) {
     // With features, packages are switched and configured per feature in the Features tab.
     const bool features_mode = mod_features_offered(host);
     draw_toolbar(model, theme);
-    const ModPackageList list = build_mod_package_list(host, model->mod_search, &model->selected_mod_package);
-    draw_package_list(model, list, features_mode, theme);
+    PackageListState& state = package_list_state();
+    const ModListWork work =
+        state.watch.next(mod_list_source(host), model->mod_search, ImGui::GetTime(), ImGui::GetFrameCount());
+    if (work == ModListWork::Read) state.list = read_mod_package_list(host);
+    if (work != ModListWork::None) search_mod_package_list(state.list, model->mod_search);
+    measure_package_runs(state, work != ModListWork::None, features_mode);
+    keep_mod_package_selection(state.list, &model->selected_mod_package);
+    draw_package_list(model, state, features_mode, theme);
     ImGui::SameLine();
     if (ImGui::BeginChild("##mod_detail", ImVec2(0.0f, 0.0f), ImGuiChildFlags_Borders)) {
+        const ModPackageList& list = state.list;
+        const int selected = model->selected_mod_package;
         MeridoLauncherCModPackage p;
-        if (fetch_mod_package(host, model->selected_mod_package, &p) && mod_package_visible(host, p.package_id))
-            draw_package_detail(model, p, features_mode, theme);
-        else
-            ImGui::TextColored(theme_colour(theme, 12), "Install or select a package to configure it.");
+        const bool shown = fetch_mod_package(host, selected, &p) && list.shows(p);
+        if (shown) draw_package_detail(model, p, features_mode, theme);
+        else ImGui::TextColored(theme_colour(theme, 12), "Install or select a package to configure it.");
+        // The selected package, read afresh, tells of a change the list has not seen.
+        const int at = selected >= 0 && selected < list.count ? list.position[size_t(selected)] : -1;
+        if ((at >= 0) != shown || (shown && std::memcmp(&list.entries[size_t(at)].package, &p, sizeof p) != 0))
+            state.watch.mark_stale();
     }
     ImGui::EndChild();
 }

@@ -1,12 +1,14 @@
 // The Mods view's Installed packages tab: whole mod packages as the host lists them, with
 // a search, the selected package's credits, links and license, its switch, the installed
 // versions to roll back to, Remove, and the package's own options. Every change goes to
-// the host at once; nothing is kept between frames but the selection and the search text
-// in the model. Decisions are plain functions; the drawer only asks them.
+// the host at once. The selection and the search text live in the model; the list is kept
+// between frames and read again when the host's records change. Decisions are plain
+// functions; the drawer only asks them.
 #pragma once
 #include "lumora/launcher_c_api.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct LauncherModel;
@@ -27,13 +29,31 @@ struct ModPackageListEntry {
     MeridoLauncherCModPackage package;
 };
 struct ModPackageList {
-    std::vector<ModPackageListEntry> entries;   // visible and matching the search, host order
+    std::vector<ModPackageListEntry> entries;   // the visible packages, in host order
+    std::vector<int> shown;                     // entries matching the search, in host order
+    std::vector<int> row_of;                    // by entry: its row in shown, or -1
+    std::vector<int> position;                  // by host index: its entry, or -1 when not visible
+    std::unordered_set<std::string> hidden;     // ids of the packages mod_package_visible rejects
+    int count = 0;                              // packages the host counted
     int visible = 0;                            // visible packages, matching or not
+    int first_visible = -1;                     // host index
+    const ModPackageListEntry& row(size_t i) const { return entries[size_t(shown[i])]; }
+    // The row of shown that holds the host index, or -1.
+    int row_at(int index) const {
+        const int at = index >= 0 && index < count ? position[size_t(index)] : -1;
+        return at >= 0 ? row_of[size_t(at)] : -1;
+    }
+    bool shows(const MeridoLauncherCModPackage& package) const { return !hidden.count(package.package_id); }
 };
-// The list for one frame. Packages the host cannot fetch or hides are left out. The
-// selection (a host index) stays where it is while it names a visible package, even one
-// the search hides; otherwise it moves to the first visible package, and stays as it is
-// when none is visible.
+// The list: every package fetched once with its visibility from one pass over the
+// features; packages the host cannot fetch or hides are left out; then the ones the search
+// finds. The selection (a host index) stays where it is while it names a visible package,
+// even one the search hides; otherwise it moves to the first visible package, and stays as
+// it is when none is visible.
+ModPackageList read_mod_package_list(const MeridoLauncherCModHost* host);
+void search_mod_package_list(ModPackageList& list, const char* search);
+void keep_mod_package_selection(const ModPackageList& list, int* selection);
+// The three at once.
 ModPackageList build_mod_package_list(const MeridoLauncherCModHost* host, const char* search, int* selection);
 // The two lines of a list row: name, then version and, unless the host offers features
 // (which switch packages per feature), "[enabled]" or "[disabled]". At most 195 bytes.
@@ -58,4 +78,6 @@ void set_mod_package_option(LauncherModel* model, const MeridoLauncherCModPackag
 // The install dialog's result: the host installs the picked file; null does nothing.
 void on_mod_package_picked(LauncherModel* model, MeridoLauncherCModHost* host, const char* path);
 
-// draw_mod_packages, the tab itself, is one of the views in page_views.h.
+// draw_mod_packages, the tab itself, is one of the views in page_views.h. It keeps its list
+// between frames (lumora/pages/mod_list_cache.h); this forgets it.
+void forget_mod_package_list();

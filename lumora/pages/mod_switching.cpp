@@ -29,6 +29,7 @@ void set_mod_feature_enabled(LauncherModel* model, const MeridoLauncherCModFeatu
                          mod_feature_visible(host, feature);
     const bool switched =
         allowed && host->set_feature_enabled(host->user, feature->package_id, feature->feature_id, on ? 1 : 0) != 0;
+    if (allowed) note_mod_host_change();
     if (!switched) set_mod_failure_status(model);
     else if (on)
         prompt_missing_mod_resources(model, mod_field_text(feature->package_id), mod_field_text(feature->feature_id), 0);

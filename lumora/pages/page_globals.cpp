@@ -10,6 +10,8 @@
 #include "lumora/pages/audio_input_sections.h"
 #include "lumora/pages/cover_cache.h"
 #include "lumora/pages/display_section.h"
+#include "lumora/pages/mod_features.h"
+#include "lumora/pages/mod_packages.h"
 #include "lumora/pages/page_layouts.h"
 #include "lumora/pages/page_views.h"
 #include "lumora/pages/save_pages.h"
@@ -27,6 +29,8 @@ void init_launcher_page_globals() {
     dashboard_save_in_column = false;
     dashboard_body_height = 0.0f;
     settings_two_columns = true;
+    forget_mod_feature_list();
+    forget_mod_package_list();
     // The netplay screens.
     reset_netplay_entry_state();
     reset_mod_files_needed_popup();

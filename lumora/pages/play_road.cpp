@@ -4,6 +4,7 @@
 #include "lumora/model/bios_status.h"
 #include "lumora/model/file_helpers.h"
 #include "lumora/model/launcher_model.h"
+#include "lumora/model/mod_records.h"
 #include "lumora/model/model_views_display.h"
 #include "lumora/model/patched_rom_cache.h"
 #include "lumora/model/remembered_selection.h"
@@ -26,6 +27,7 @@ const char* launch_path_text(const LauncherModel* model) {
 bool prepare_mods_for_play(LauncherModel* model) {
     if (!model) return true;
     MeridoLauncherCModHost* host = model->mod_host;
+    if (host && host->commit) note_mod_host_change();
     if (host && host->commit && host->commit(host->user, launch_path_text(model)) == 0) {
         set_mod_failure_status(model);
         return false;
@@ -62,6 +64,7 @@ void run_play_road(LauncherModel* model, LauncherModCommitJob* job) {
     }
     const char* path = launch_path_text(model);
     if (model->resume_mode || !host->background_commit) {
+        note_mod_host_change();
         if (host->commit(host->user, path)) {
             play(model);
             return;

@@ -240,6 +240,7 @@ void draw_mod_option_row(LauncherModel* model, const MeridoLauncherCModFeature* 
     if (changed && host && host->set_feature_option) {
         if (!host->set_feature_option(host->user, feature->package_id, feature->feature_id, option->option_id, work))
             set_mod_failure_status(model);
+        note_mod_host_change();
         refresh_bios_after_mod_change(model);
     }
     ImGui::PopID();

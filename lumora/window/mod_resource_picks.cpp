@@ -47,6 +47,7 @@ void on_mod_resource_picked(const ModResourcePick& pick, const char* path) {
             const char* reason = host && host->last_error ? host->last_error(host->user) : nullptr;
             std::snprintf(text, sizeof text, "%s", reason && *reason ? reason : kModOperationFailed);
         }
+        note_mod_host_change();
         copy_text_bounded(pick.model->status_line, sizeof pick.model->status_line, text);
         if (ok) refresh_bios_after_mod_change(pick.model);
     }

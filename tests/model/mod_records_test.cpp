@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -76,6 +78,53 @@ TEST(ModFeatureQueries, APackageHidesOnlyWhenAllItsFeaturesAreRestricted) {
     EXPECT_EQ(mod_package_visible(table, "locked"), 1);
     EXPECT_EQ(count_visible_mod_features(table), 0);
     EXPECT_EQ(count_visible_mod_features(nullptr), 0);
+}
+
+// The one pass over the features hides exactly the packages the question per package
+// rejects, and asks for each feature once.
+TEST(ModFeatureQueries, TheHiddenPackagesInOnePassAreThoseThatHideOneByOne) {
+    struct Feature {
+        const char* package;
+        bool restricted, enabled, fetch_fails;
+    };
+    struct Case {
+        const char* what;
+        bool flagged;
+        std::vector<Feature> features;
+        std::vector<std::string> hidden;
+    };
+    const Case cases[] = {
+        {"the flag clear", false, {{"a", true, false, false}}, {}},
+        {"only restricted ones", true, {{"a", true, false, false}, {"a", true, true, false}}, {"a"}},
+        {"one open feature", true, {{"a", true, false, false}, {"a", false, false, false}}, {}},
+        {"the open one comes first", true, {{"a", false, false, false}, {"a", true, false, false}}, {}},
+        {"packages apart",
+         true,
+         {{"a", true, false, false}, {"b", false, false, false}, {"c", true, false, false}, {"b", true, false, false}},
+         {"a", "c"}},
+        {"the open one cannot be fetched", true, {{"a", true, false, false}, {"a", false, false, true}}, {"a"}},
+        {"nothing fetched", true, {{"a", true, false, true}}, {}},
+        {"no features", true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeModHost host;
+        host.offer_features();
+        host.table.restrict_flagged = c.flagged;
+        for (const Feature& f : c.features) {
+            FakeModFeature& added = host.add_feature(f.package, "f" + std::to_string(host.features.size()), "F", "",
+                                                     f.enabled);
+            added.record.restricted = f.restricted;
+            if (f.fetch_fails) host.failing_fetches.insert(int(host.features.size()) - 1);
+        }
+        const std::unordered_set<std::string> hidden = hidden_mod_packages(&host.table);
+        EXPECT_EQ(std::set<std::string>(hidden.begin(), hidden.end()),
+                  std::set<std::string>(c.hidden.begin(), c.hidden.end()));
+        for (int i = 0; i < int(c.features.size()); ++i) EXPECT_EQ(host.feature_fetches[i], c.flagged ? 1 : 0);
+        for (const char* package : {"a", "b", "c", "absent"})
+            EXPECT_EQ(mod_package_visible(&host.table, package), hidden.count(package) ? 0 : 1) << package;
+    }
+    EXPECT_TRUE(hidden_mod_packages(nullptr).empty());
 }
 
 TEST(ModFeatureQueries, EveryFetchedTextEndsInsideItsField) {

@@ -14,9 +14,14 @@
 #include "pages_test_support.h"
 #include "support/page_harness.h"
 
+#include "imgui.h"
+#include "imgui_internal.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +37,7 @@ using mods_test::count_bios_check;
 
 std::vector<int> indexes(const ModFeatureList& list) {
     std::vector<int> out;
-    for (const ModFeatureListEntry& e : list.entries) out.push_back(e.index);
+    for (size_t i = 0; i < list.shown.size(); ++i) out.push_back(list.row(i).index);
     return out;
 }
 
@@ -416,6 +421,151 @@ TEST_F(FeaturesTab, TheCameraBlockOffersReviewWhileOnAndSaysHowWhileOff) {
         EXPECT_FALSE(page.drew_text("This mod adds live camera input."));
         EXPECT_TRUE(page.drew_text("Enable this feature to expose its camera bindings on the Controller page."));
     }
+}
+
+// ---- The list kept between frames
+
+// What makes the tab read the host's records again (counted by the fetches of a feature
+// that is never selected, which only the list reads), and what only searches the kept ones
+// again; in both cases the rows then show what the host holds.
+TEST(FeaturesTabReads, TheRecordsAreReadAgainOnlyWhenWhatTheListComesFromChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(PageHarness&, LauncherModel&, bool& drawn)> change;
+        int frames;   // drawn after the change
+        bool read;
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> unchanged = {"Aim assist", "Dim", "Big HUD", "Camera"};
+    const Case cases[] = {
+        {"nothing changed", [](PageHarness&, LauncherModel&, bool&) {}, 3, false, unchanged},
+        {"a search typed",
+         [](PageHarness& page, LauncherModel&, bool&) {
+             ASSERT_TRUE(page.click("##mod_search"));
+             page.type("am");
+         },
+         1, false, {"Camera"}},
+        {"a feature switched by its checkbox",
+         [](PageHarness& page, LauncherModel&, bool&) { ASSERT_TRUE(page.click("##enabled")); }, 1, true, unchanged},
+        {"Disable all", [](PageHarness& page, LauncherModel&, bool&) { ASSERT_TRUE(page.click("Disable all")); }, 1,
+         true, unchanged},
+        {"an option changed in the detail",
+         [](PageHarness& page, LauncherModel&, bool&) { ASSERT_TRUE(page.click("Smooth###switch")); }, 1, true,
+         unchanged},
+        {"a package file installed",
+         [](PageHarness& page, LauncherModel& model, bool&) {
+             page.mod_host.offer_install();
+             on_feature_package_picked(&model, &page.mod_host.table, "/packs/new.zpak");
+         },
+         1, true, unchanged},
+        {"a feature added by the host",
+         [](PageHarness& page, LauncherModel&, bool&) { page.mod_host.add_feature("r", "e", "Echo", "Display"); }, 1,
+         true, {"Aim assist", "Dim", "Big HUD", "Camera", "Echo"}},
+        {"the host hides restricted features",
+         [](PageHarness& page, LauncherModel&, bool&) {
+             page.mod_host.features[3].record.restricted = 1;
+             page.mod_host.table.restrict_flagged = 1;
+         },
+         1, true, {"Aim assist", "Big HUD", "Camera"}},
+        {"another feature renamed by the host, within a second",
+         [](PageHarness& page, LauncherModel&, bool&) { set_text(page.mod_host.features[3].record.name, "Ace"); }, 30,
+         false, unchanged},
+        {"another feature renamed by the host, a second later",
+         [](PageHarness& page, LauncherModel&, bool&) { set_text(page.mod_host.features[3].record.name, "Ace"); }, 61,
+         true, {"Ace", "Aim assist", "Big HUD", "Camera"}},
+        {"the selected feature renamed by the host",
+         [](PageHarness& page, LauncherModel&, bool&) { set_text(page.mod_host.features[0].record.name, "Zoom"); }, 2,
+         true, {"Dim", "Zoom", "Big HUD", "Camera"}},
+        {"the tab away for a frame",
+         [](PageHarness& page, LauncherModel&, bool& drawn) {
+             drawn = false;
+             page.step();
+             drawn = true;
+         },
+         1, true, unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageHarness page;
+        FakeModHost& host = page.mod_host;
+        host.offer_features();
+        host.add_feature("p", "a", "Aim assist", "Controls", true).add_option("smooth", 0, "false", "Smooth");
+        host.add_feature("p", "b", "Big HUD", "Display");
+        host.add_feature("q", "c", "Camera", "Display");
+        host.add_feature("q", "d", "Dim", "Controls");   // never selected
+        auto model = pages_test::make_ds_model(&host.table);
+        bool drawn = true;
+        page.draw_in_window([&] {
+            if (drawn) draw_mod_features(model.get(), page.theme);
+        });
+        page.step(3);
+        const int reads = host.feature_fetches[3];
+        ASSERT_EQ(reads, 1);
+        c.change(page, *model, drawn);
+        page.step(c.frames);
+        EXPECT_EQ(host.feature_fetches[3] > reads, c.read);
+        EXPECT_EQ(row_names(page), c.rows);
+    }
+}
+
+// A long list draws only the rows in view and what keyboard navigation reaches: moving
+// down past the bottom edge scrolls to the row and selects it there, and with the list
+// scrolled back to the top the selected row is still what the next move starts from.
+TEST(FeaturesTabClipped, NavigationScrollsToTheSelectedRowPastTheClipEdge) {
+    PageHarness page;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    FakeModHost& host = page.mod_host;
+    host.offer_features();
+    constexpr int kFeatures = 120;
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Feature %03d", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < kFeatures; ++i) host.add_feature("p", "f" + std::to_string(i), name(i), "Tools");
+    auto model = pages_test::make_ds_model(&host.table);
+    page.draw_in_window([&] { draw_mod_features(model.get(), page.theme); });
+    page.step(3);
+    const size_t drawn = row_names(page).size();
+    EXPECT_GT(drawn, 5u);
+    EXPECT_LT(drawn, 30u);
+    const RecordedItem* first = page.find("Feature 000\np###row");
+    ASSERT_NE(first, nullptr);
+    ImGuiWindow* list = ImGui::FindWindowByName(first->window.c_str());
+    ASSERT_NE(list, nullptr);
+    auto row = [&](int i) { return page.find(name(i) + "\np###row"); };
+    auto in_view = [&](int i) {
+        const RecordedItem* item = row(i);
+        return item && list->InnerClipRect.Contains(item->rect);
+    };
+    ASSERT_TRUE(page.click("Feature 000\np###row"));
+    EXPECT_EQ(model->selected_mod_feature, 0);
+
+    constexpr int kTarget = 40;
+    for (int i = 0; i < kTarget; ++i) page.press(ImGuiKey_DownArrow);
+    page.press(ImGuiKey_RightArrow);   // from the row's checkbox to its selectable
+    page.press(ImGuiKey_Space);
+    page.step(2);
+    EXPECT_EQ(model->selected_mod_feature, kTarget);
+    EXPECT_GT(list->Scroll.y, 0.0f);
+    EXPECT_TRUE(in_view(kTarget));
+    EXPECT_EQ(row(0), nullptr);   // scrolled out and not drawn
+    EXPECT_LT(row_names(page).size(), 30u);
+
+    ImGui::SetScrollY(list, 0.0f);
+    page.step(2);
+    EXPECT_EQ(list->Scroll.y, 0.0f);
+    EXPECT_TRUE(in_view(0));
+    ASSERT_NE(row(kTarget), nullptr);   // out of view, still drawn
+    EXPECT_FALSE(in_view(kTarget));
+    EXPECT_EQ(row(kTarget + 20), nullptr);
+    page.press(ImGuiKey_DownArrow);
+    page.press(ImGuiKey_RightArrow);
+    page.press(ImGuiKey_Space);
+    page.step(2);
+    EXPECT_EQ(model->selected_mod_feature, kTarget + 1);
+    EXPECT_TRUE(host.calls.empty());   // no checkbox was switched on the way
+    EXPECT_TRUE(in_view(kTarget + 1));
 }
 
 // ---- The DS shell's table

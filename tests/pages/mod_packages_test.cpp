@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,7 +137,7 @@ TEST(ModPackageQueries, TheSelectionStaysOnAVisiblePackage) {
         const ModPackageList list = build_mod_package_list(&host.table, c.search, &selection);
         EXPECT_EQ(selection, c.repaired);
         std::vector<int> shown;
-        for (const ModPackageListEntry& e : list.entries) shown.push_back(e.index);
+        for (size_t i = 0; i < list.shown.size(); ++i) shown.push_back(list.row(i).index);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(list.visible, c.packages - int(c.restricted.size()) - int(c.failing.size()));
     }
@@ -586,6 +589,173 @@ TEST_F(PackagesTab, InstallAsksForAPackageFileAndReportsTheHostsAnswer) {
     EXPECT_STREQ(model->status_line, "");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"install_package /packs/hud.zpak", "install_package /packs/bad.zpak",
                                                     "install_package /packs/bad.zpak"}));
+}
+
+// ---- The list kept between frames
+
+// What makes the tab read the host's records again (counted by the fetches of two packages
+// that are never selected, which only the list reads), and what only searches the kept
+// ones again; in both cases the rows then show what the host holds.
+TEST(PackagesTabReads, TheRecordsAreReadAgainOnlyWhenWhatTheListComesFromChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(PageHarness&, LauncherModel&, bool& drawn)> change;
+        int frames;   // drawn after the change
+        bool read;
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> unchanged = {"Alpha\n1.0  [enabled]", "Beta\n1.0  [enabled]",
+                                                "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]"};
+    const Case cases[] = {
+        {"nothing changed", [](PageHarness&, LauncherModel&, bool&) {}, 3, false, unchanged},
+        {"a search typed",
+         [](PageHarness& page, LauncherModel&, bool&) {
+             ASSERT_TRUE(page.click("##mod_search"));
+             page.type("ta");
+         },
+         1, false, {"Beta\n1.0  [enabled]", "Delta\n1.0  [enabled]"}},
+        {"the package switched in the detail",
+         [](PageHarness& page, LauncherModel&, bool&) { ASSERT_TRUE(page.click("Enabled###package_enabled")); }, 1,
+         true, {"Alpha\n1.0  [disabled]", "Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]"}},
+        {"an installed version picked",
+         [](PageHarness& page, LauncherModel& model, bool&) {
+             MeridoLauncherCModVersion version{};
+             set_text(version.version, "2.0");
+             select_mod_package_version(&model, page.mod_host.packages[0].record, version);
+         },
+         1, true, {"Alpha\n2.0  [enabled]", "Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]"}},
+        {"the selected package removed",
+         [](PageHarness& page, LauncherModel&, bool&) {
+             ASSERT_TRUE(page.click("Remove"));
+             page.step(2);
+             ASSERT_TRUE(page.click("Remove###remove_confirmed"));
+         },
+         1, true, {"Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]"}},
+        {"a package file installed",
+         [](PageHarness& page, LauncherModel& model, bool&) {
+             page.mod_host.offer_install();
+             on_mod_package_picked(&model, &page.mod_host.table, "/packs/new.zpak");
+         },
+         1, true, unchanged},
+        {"a package added by the host",
+         [](PageHarness& page, LauncherModel&, bool&) { page.mod_host.add_package("e", "Epsilon"); }, 1, true,
+         {"Alpha\n1.0  [enabled]", "Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]",
+          "Epsilon\n1.0  [enabled]"}},
+        {"a package hidden by its restricted feature",
+         [](PageHarness& page, LauncherModel&, bool&) {
+             page.mod_host.offer_features();
+             page.mod_host.add_feature("g", "f", "Gamma feature").record.restricted = 1;
+             page.mod_host.table.restrict_flagged = 1;
+         },
+         1, true, {"Alpha\n1.0", "Beta\n1.0", "Delta\n1.0"}},
+        {"another package switched off by the host, within a second",
+         [](PageHarness& page, LauncherModel&, bool&) { page.mod_host.packages[3].record.enabled = 0; }, 30, false,
+         unchanged},
+        {"another package switched off by the host, a second later",
+         [](PageHarness& page, LauncherModel&, bool&) { page.mod_host.packages[3].record.enabled = 0; }, 61, true,
+         {"Alpha\n1.0  [enabled]", "Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [disabled]"}},
+        {"the selected package renamed by the host",
+         [](PageHarness& page, LauncherModel&, bool&) { set_text(page.mod_host.packages[0].record.name, "Aleph"); }, 2,
+         true, {"Aleph\n1.0  [enabled]", "Beta\n1.0  [enabled]", "Gamma\n1.0  [enabled]", "Delta\n1.0  [enabled]"}},
+        {"the tab away for a frame",
+         [](PageHarness& page, LauncherModel&, bool& drawn) {
+             drawn = false;
+             page.step();
+             drawn = true;
+         },
+         1, true, unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageHarness page;
+        FakeModHost& host = page.mod_host;
+        host.offer_packages();
+        host.offer_versions();
+        for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+            FakeModPackage& p = host.add_package(std::string(1, char(std::tolower(name[0]))), name);
+            p.record.removable = 1;
+        }
+        host.packages[0].add_version("1.0", true);
+        host.packages[0].add_version("2.0");
+        auto model = pages_test::make_ds_model(&host.table);
+        bool drawn = true;
+        page.draw_in_window([&] {
+            if (drawn) draw_mod_packages(model.get(), page.theme);
+        });
+        page.step(3);
+        auto reads = [&host] { return host.package_fetches[1] + host.package_fetches[2]; };
+        ASSERT_EQ(reads(), 2);
+        c.change(page, *model, drawn);
+        page.step(c.frames);
+        EXPECT_EQ(reads() > 2, c.read);
+        std::vector<std::string> rows;
+        for (const RecordedItem& item : page.items()) {
+            const size_t end = item.label.find("###row");
+            if (end != std::string::npos) rows.push_back(item.label.substr(0, end));
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// A long list draws only the rows in view and what keyboard navigation reaches: moving
+// down past the bottom edge scrolls to the row and selects it there, and with the list
+// scrolled back to the top the selected row is still what the next move starts from.
+TEST(PackagesTabClipped, NavigationScrollsToTheSelectedRowPastTheClipEdge) {
+    PageHarness page;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    FakeModHost& host = page.mod_host;
+    host.offer_packages();
+    constexpr int kPackages = 120;
+    auto label = [](int i) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Package %03d\n1.0  [enabled]###row", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < kPackages; ++i) host.add_package("p" + std::to_string(i), label(i).substr(0, 11));
+    auto model = pages_test::make_ds_model(&host.table);
+    page.draw_in_window([&] { draw_mod_packages(model.get(), page.theme); });
+    page.step(3);
+    auto rows = [&page] {
+        size_t n = 0;
+        for (const RecordedItem& item : page.items()) n += item.label.find("###row") != std::string::npos;
+        return n;
+    };
+    EXPECT_GT(rows(), 5u);
+    EXPECT_LT(rows(), 30u);
+    const RecordedItem* first = page.find(label(0));
+    ASSERT_NE(first, nullptr);
+    ImGuiWindow* list = ImGui::FindWindowByName(first->window.c_str());
+    ASSERT_NE(list, nullptr);
+    auto row = [&](int i) { return page.find(label(i)); };
+    auto in_view = [&](int i) {
+        const RecordedItem* item = row(i);
+        return item && list->InnerClipRect.Contains(item->rect);
+    };
+    ASSERT_TRUE(page.click(label(0)));
+    EXPECT_EQ(model->selected_mod_package, 0);
+
+    constexpr int kTarget = 40;
+    for (int i = 0; i < kTarget; ++i) page.press(ImGuiKey_DownArrow);
+    page.press(ImGuiKey_Space);
+    page.step(2);
+    EXPECT_EQ(model->selected_mod_package, kTarget);
+    EXPECT_GT(list->Scroll.y, 0.0f);
+    EXPECT_TRUE(in_view(kTarget));
+    EXPECT_EQ(row(0), nullptr);   // scrolled out and not drawn
+    EXPECT_LT(rows(), 30u);
+
+    ImGui::SetScrollY(list, 0.0f);
+    page.step(2);
+    EXPECT_EQ(list->Scroll.y, 0.0f);
+    EXPECT_TRUE(in_view(0));
+    ASSERT_NE(row(kTarget), nullptr);   // out of view, still drawn
+    EXPECT_FALSE(in_view(kTarget));
+    EXPECT_EQ(row(kTarget + 20), nullptr);
+    page.press(ImGuiKey_DownArrow);
+    page.press(ImGuiKey_Space);
+    page.step(2);
+    EXPECT_EQ(model->selected_mod_package, kTarget + 1);
+    EXPECT_TRUE(in_view(kTarget + 1));
 }
 
 // ---- The DS shell's table

@@ -148,6 +148,7 @@ public:
 
     std::vector<FakeModFeature> features;
     std::set<int> failing_fetches;        // get_feature refuses these indexes
+    std::map<int, int> feature_fetches;   // get_feature calls by index
     std::vector<std::string> calls;       // the changing calls, in order
     std::map<std::string, std::string> refusals;
 
@@ -169,6 +170,7 @@ public:
     }
     std::vector<FakeModPackage> packages;
     std::set<int> failing_package_fetches;   // get_package refuses these indexes
+    std::map<int, int> package_fetches;      // get_package calls by index
 
     FakeModPackage& add_package(const std::string& id, const std::string& name, const std::string& version = "1.0",
                                 bool enabled = true) {
@@ -193,6 +195,7 @@ public:
         table.feature_count = [](void* u) { return int(self(u)->features.size()); };
         table.get_feature = [](void* u, int i, MeridoLauncherCModFeature* out, int) {
             FakeModHost* h = self(u);
+            ++h->feature_fetches[i];
             if (i < 0 || size_t(i) >= h->features.size() || h->failing_fetches.count(i)) return 0;
             *out = h->features[size_t(i)].record;
             return 1;
@@ -286,6 +289,7 @@ public:
         table.package_count = [](void* u) { return int(self(u)->packages.size()); };
         table.get_package = [](void* u, int i, MeridoLauncherCModPackage* out) {
             FakeModHost* h = self(u);
+            ++h->package_fetches[i];
             if (i < 0 || size_t(i) >= h->packages.size() || h->failing_package_fetches.count(i)) return 0;
             *out = h->packages[size_t(i)].record;
             return 1;
