@@ -315,8 +315,9 @@ TEST_F(LobbyBrowser, ALongListDrawsTheRowsInViewAndScrollsToTheFocus) {
     page.step(3);
     EXPECT_GT(list->Scroll.y, 100.0f);
     const ImGuiID focus = ImGui::GetFocusID();
+    const std::vector<RecordedItem> drawn_rows = page.find_all("##lobby_row");
     const RecordedItem* focused = nullptr;
-    for (const RecordedItem& item : page.find_all("##lobby_row"))
+    for (const RecordedItem& item : drawn_rows)
         if (item.id == focus) focused = &item;
     ASSERT_NE(focused, nullptr) << "the focused row is drawn";
     EXPECT_GE(focused->rect.Min.y, list->InnerRect.Min.y - 1.0f);
