@@ -99,6 +99,8 @@ struct ChatLine {
 // One chat's lines from the last frame and what their sizes were measured under.
 struct ChatLog {
     std::vector<ChatLine> lines;
+    bool whole = false;         // the last full read got every line the host counted
+    double read_at = 0.0;       // when it was (GUI time)
     unsigned glyphs = 0;
     unsigned moderation = 0;
     RowMeasureKey key;
@@ -106,6 +108,9 @@ struct ChatLog {
 
 std::map<std::string, ChatLog> chat_logs;   // by the panel's id
 ChatPanelCounts counts;
+
+// Lines out of view are read again at least this often; the lines drawn, every frame.
+constexpr double kChatFullReadSeconds = 1.0;
 
 bool hidden_line(const MeridoLauncherCNetplayChatMessage& raw) {
     return !raw.system && !raw.own && moderation_listed(raw.sender_id);
@@ -174,6 +179,32 @@ int read_chat_lines(const MeridoLauncherCNetplayChat& chat, int count, ChatLog& 
     return newest;
 }
 
+// Whether this frame may keep the lines of the last full read and read only those it draws:
+// within a second of that read, while the count and the first and last lines are as they
+// were (a line arriving or dropping changes one of them). Sets the newest serial then.
+bool chat_lines_hold(const MeridoLauncherCNetplayChat& chat, int count, const ChatLog& log, double now,
+                     int* newest) {
+    if (!log.whole || count < 1 || size_t(count) != log.lines.size() || now < log.read_at ||
+        now - log.read_at >= kChatFullReadSeconds)
+        return false;
+    MeridoLauncherCNetplayChatMessage raw;
+    for (const int i : {0, count - 1})
+        if (!netplay_chat_get(chat, i, &raw) || !same_bytes(log.lines[size_t(i)], raw)) return false;
+    *newest = log.lines.back().raw.serial;
+    return true;
+}
+
+// A kept line about to be drawn, read afresh: made again when its bytes changed. A line
+// that no longer reads stays as it was this frame and the next frame reads every line.
+void reread_chat_line(const MeridoLauncherCNetplayChat& chat, ChatLog& log, ChatLine& line) {
+    MeridoLauncherCNetplayChatMessage raw;
+    if (!netplay_chat_get(chat, line.index, &raw)) {
+        log.whole = false;
+        return;
+    }
+    if (!same_bytes(line, raw)) line = make_line(raw, line.index);
+}
+
 // What was made of the lines that the glyphs, the moderation list or the layout outdated.
 void refresh_chat_log(ChatLog& log, const RowMeasureKey& key) {
     if (log.glyphs != key.glyphs) {
@@ -211,7 +242,8 @@ void draw_line(LauncherModel* model, const LauncherTheme& theme, const ChatLine&
 
 // The lines in view, the others stepped over by their sizes. The last line shown is always
 // drawn: scrolling to the newest line goes by it.
-void draw_chat_lines(LauncherModel* model, const LauncherTheme& theme, ChatLog& log) {
+void draw_chat_lines(LauncherModel* model, const LauncherTheme& theme, const MeridoLauncherCNetplayChat* reread,
+                     ChatLog& log) {
     size_t last = log.lines.size();
     for (size_t k = log.lines.size(); k-- > 0;)
         if (!log.lines[k].hidden) {
@@ -225,6 +257,7 @@ void draw_chat_lines(LauncherModel* model, const LauncherTheme& theme, ChatLog& 
         if (line.hidden) continue;
         const bool must_draw = k == last || (popups && popup_opened_in_scope(ImGui::GetID(line.index)));
         if (!span.next(line.size, must_draw)) continue;
+        if (reread) reread_chat_line(*reread, log, line);
         // Each line's ids are its own: a name's menu acts on that sender only.
         ImGui::PushID(line.index);
         draw_line(model, theme, line);
@@ -267,9 +300,16 @@ void draw_chat_panel(LauncherModel* model, const LauncherTheme& theme, const Mer
     // Text wraps at the log's right edge.
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     refresh_chat_log(log, row_measure_key(window->WorkRect.Max.x - window->DC.CursorPos.x));
-    const int newest = read_chat_lines(*chat, count, log, *seen_serial);
+    const double now = ImGui::GetTime();
+    int newest = *seen_serial;
+    const bool held = chat_lines_hold(*chat, count, log, now, &newest);
+    if (!held) {
+        newest = read_chat_lines(*chat, count, log, *seen_serial);
+        log.whole = count >= 0 && size_t(count) == log.lines.size();
+        log.read_at = now;
+    }
     if (count < 1) ImGui::TextColored(theme_colour(theme, 12), "%s", empty_text ? empty_text : "");
-    draw_chat_lines(model, theme, log);
+    draw_chat_lines(model, theme, held ? chat : nullptr, log);
     ImGui::PopTextWrapPos();
     if (newest != *seen_serial) {
         ImGui::SetScrollHereY(1.0f);

@@ -152,8 +152,25 @@ struct LobbyRow {
     std::string country;    // cleaned
 };
 
-std::vector<LobbyRow> lobby_rows;   // the rows read last frame, in the host's order
+std::vector<LobbyRow> lobby_rows;   // the rows of the last full read, in the host's order
+bool rows_whole = false;            // that read got every lobby the host counted
+double rows_read_at = 0.0;          // when it was (GUI time)
 int rows_prepared = 0;
+
+// Rows out of view are read again at least this often; the rows drawn, every frame.
+constexpr double kLobbyFullReadSeconds = 1.0;
+
+void make_row(LobbyRow& row, const MeridoLauncherCNetplayLobby& lobby, int index) {
+    row.raw = lobby;
+    row.index = index;
+    row.texts = lobby_row_texts(lobby);
+    row.country = clean_peer_field(lobby.country);
+    ++rows_prepared;
+}
+
+bool same_lobby(const LobbyRow& row, const MeridoLauncherCNetplayLobby& lobby) {
+    return std::memcmp(&row.raw, &lobby, sizeof lobby) == 0;
+}
 
 // This frame's rows: every lobby is read, as every frame; a row whose bytes are those of the
 // row at its place last frame keeps its texts. A lobby gone between the count and the
@@ -165,18 +182,37 @@ void read_lobby_rows(LauncherModel* model, int count) {
         if (!netplay_get_lobby(model, i, &lobby)) continue;
         if (kept == lobby_rows.size()) {
             lobby_rows.emplace_back();
-        } else if (std::memcmp(&lobby_rows[kept].raw, &lobby, sizeof lobby) == 0) {
+        } else if (same_lobby(lobby_rows[kept], lobby)) {
             lobby_rows[kept++].index = i;
             continue;
         }
-        LobbyRow& row = lobby_rows[kept++];
-        row.raw = lobby;
-        row.index = i;
-        row.texts = lobby_row_texts(lobby);
-        row.country = clean_peer_field(lobby.country);
-        ++rows_prepared;
+        make_row(lobby_rows[kept++], lobby, i);
     }
     lobby_rows.resize(kept);
+}
+
+// Whether this frame may keep the rows of the last full read and read only those it draws:
+// within a second of that read, while the count and the first and last rows are as they
+// were (a lobby opening or closing changes one of them).
+bool lobby_rows_hold(LauncherModel* model, int count, double now) {
+    if (!rows_whole || count < 1 || size_t(count) != lobby_rows.size() || now < rows_read_at ||
+        now - rows_read_at >= kLobbyFullReadSeconds)
+        return false;
+    MeridoLauncherCNetplayLobby lobby;
+    for (const int i : {0, count - 1})
+        if (!netplay_get_lobby(model, i, &lobby) || !same_lobby(lobby_rows[size_t(i)], lobby)) return false;
+    return true;
+}
+
+// A kept row about to be drawn, read afresh: made again when its bytes changed. A row that
+// no longer reads stays as it was this frame and the next frame reads every row.
+void reread_lobby_row(LauncherModel* model, LobbyRow& row) {
+    MeridoLauncherCNetplayLobby lobby;
+    if (!netplay_get_lobby(model, row.index, &lobby)) {
+        rows_whole = false;
+        return;
+    }
+    if (!same_lobby(row, lobby)) make_row(row, lobby, row.index);
 }
 
 void draw_lobby_row(LauncherModel* model, const LauncherTheme& theme, const LobbyRow& row) {
@@ -246,14 +282,22 @@ void draw_lobby_table(LauncherModel* model, const LauncherTheme& theme) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (inner - ImGui::GetTextLineHeight()) * 0.5f);
         ImGui::TextUnformatted(translate_text("No lobbies yet - host one."));
     }
-    read_lobby_rows(model, count);
+    const double now = ImGui::GetTime();
+    const bool held = lobby_rows_hold(model, count, now);
+    if (!held) {
+        read_lobby_rows(model, count);
+        rows_whole = count >= 0 && size_t(count) == lobby_rows.size();
+        rows_read_at = now;
+    }
     // Only the rows in view are drawn; each is as high as the first.
     ImGuiListClipper clipper;
     clipper.Begin(int(lobby_rows.size()));
     if (list_rows_all_needed()) clipper.IncludeItemsByIndex(0, int(lobby_rows.size()));
     while (clipper.Step())
-        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r)
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            if (held) reread_lobby_row(model, lobby_rows[size_t(r)]);
             draw_lobby_row(model, theme, lobby_rows[size_t(r)]);
+        }
     ImGui::EndTable();
 }
 

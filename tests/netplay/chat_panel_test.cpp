@@ -267,6 +267,62 @@ TEST_F(ChatPanel, OnlyTheLinesInViewAreDrawn) {
     EXPECT_EQ(m->lobby_chat_seen, 301);
 }
 
+// Between full reads a long log reads only the lines it draws and its two ends: an edit in
+// view shows the next frame, one out of view is read within a second or as soon as it is
+// scrolled into view, and a line arriving reads every line.
+TEST_F(ChatPanel, ALongLogReadsTheLinesItDrawsAndTheRestEverySecond) {
+    page.capture_text(false);
+    for (int i = 1; i <= 300; ++i) lines.push_back(chat_line("Bob", "b1", ("line " + std::to_string(i)).c_str(), i));
+    int reads = 0;
+    fake().on<&Host::lobby_chat_get>([this, &reads](int i, MeridoLauncherCNetplayChatMessage* out) {
+        ++reads;
+        if (i < 0 || i >= int(lines.size())) return 0;
+        *out = lines[size_t(i)];
+        return 1;
+    });
+    page.step(3);
+    const size_t drawn = page.find_all("##sender").size();
+    ASSERT_LT(drawn, 60u);
+    ImGuiWindow* log = log_window();
+    ASSERT_NE(log, nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+        int cleaned;
+        bool every_line_read;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 1, 0, false},
+        {"a line in view edited", [&] { lines[297].text[0] = 'L'; }, 1, 1, false},
+        {"the newest line edited", [&] { lines.back().text[0] = 'L'; }, 1, 1, true},
+        {"a line out of view edited, within a second", [&] { lines[10].text[0] = 'L'; }, 20, 0, false},
+        {"and a second later", [] {}, 45, 1, true},
+        {"a line out of view edited and scrolled to",
+         [&] {
+             lines[5].text[0] = 'L';
+             ImGui::SetScrollY(log, 0.0f);
+         },
+         2, 1, false},
+        {"a line arrived", [&] { lines.push_back(chat_line("Cy", "c1", "line 301", 301)); }, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.step(1);   // past any full read due now
+        const ChatPanelCounts before = chat_panel_counts();
+        reads = 0;
+        c.change();
+        page.step(c.frames);
+        EXPECT_EQ(chat_panel_counts().cleaned - before.cleaned, c.cleaned);
+        if (c.every_line_read)
+            EXPECT_GE(reads, int(lines.size()));
+        else
+            EXPECT_LE(reads, c.frames * int(2 * drawn + 4));
+    }
+    EXPECT_EQ(m->lobby_chat_seen, 301);
+}
+
 // ---- The player menu ----------------------------------------------------------------------
 
 class PlayerMenu : public ChatPanel {

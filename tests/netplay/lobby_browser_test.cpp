@@ -328,6 +328,60 @@ TEST_F(LobbyBrowser, ALongListDrawsTheRowsInViewAndScrollsToTheFocus) {
     EXPECT_LE(m->selected_lobby, presses);
 }
 
+// Between full reads a long list reads only the rows it draws and its two ends: a change in
+// view shows the next frame, one out of view is read within a second or as soon as it is
+// scrolled into view.
+TEST_F(LobbyBrowser, ALongListReadsTheRowsItDrawsAndTheRestEverySecond) {
+    page.capture_text(false);
+    for (int i = 0; i < 400; ++i) lobbies.push_back(lobby_record("room " + std::to_string(i)));
+    int reads = 0;
+    fake().on<&Host::get_lobby>([this, &reads](int i, MeridoLauncherCNetplayLobby* out) {
+        ++reads;
+        if (i < 0 || size_t(i) >= lobbies.size()) return 0;
+        *out = lobbies[size_t(i)];
+        return 1;
+    });
+    visit(1, 3);
+    const size_t drawn = page.find_all("##lobby_row").size();
+    ASSERT_LT(drawn, 60u);
+    ImGuiWindow* list = ImGui::FindWindowByName(page.find_all("##lobby_row").front().window.c_str());
+    ASSERT_NE(list, nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+        int made;
+        bool every_row_read;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 1, 0, false},
+        {"a row in view renamed", [&] { set_text(lobbies[2].name, "in view"); }, 1, 1, false},
+        {"a row out of view renamed, within a second", [&] { set_text(lobbies[300].name, "away"); }, 20, 0, false},
+        {"and a second later", [] {}, 45, 1, true},
+        {"a row out of view renamed and scrolled to",
+         [&] {
+             set_text(lobbies[350].name, "scrolled to");
+             ImGui::SetScrollY(list, 350 * 32.0f);
+         },
+         2, 1, false},
+        {"a lobby added", [&] { lobbies.push_back(lobby_record("room 400")); }, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.step(1);   // past any full read due now
+        const int before = lobby_rows_prepared();
+        reads = 0;
+        c.change();
+        page.step(c.frames);
+        EXPECT_EQ(lobby_rows_prepared() - before, c.made);
+        if (c.every_row_read)
+            EXPECT_GE(reads, int(lobbies.size()));
+        else
+            EXPECT_LE(reads, c.frames * int(2 * drawn + 4));
+    }
+}
+
 TEST_F(LobbyBrowser, ThePlayersColumnNeeds880Pixels) {
     online_players({player_record("Rook", "acc-rook")});
     m->netplay_mode = 2;
