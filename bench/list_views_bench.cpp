@@ -19,10 +19,10 @@
 //   bench_list_views                 both figures
 //   bench_list_views --time          the times only
 //   bench_list_views --instructions  the instruction counts only
-#include "lumora/model/console_profiles.h"
 #include "lumora/model/launcher_model.h"
 #include "lumora/netplay/netplay_views.h"
 #include "lumora/pages/page_views.h"
+#include "pages/pages_test_support.h"
 #include "support/page_harness.h"
 
 #include "imgui_internal.h"
@@ -64,23 +64,6 @@ constexpr int kCountedFrames = 3;
 constexpr double kTargetRatio = 3.0;
 
 // ---- The cases
-
-// A model as the window's drawers see it for the DS game, zero-filled first.
-std::unique_ptr<LauncherModel> make_model() {
-    auto m = std::make_unique<LauncherModel>();
-    std::memset(m.get(), 0, sizeof *m);
-    m->title = "Zelvane";
-    m->console_name = "NINTENDO DS";
-    m->media_noun = "ROM";
-    m->profile = console_profile_by_code("nds");
-    m->players = 1;
-    m->current_disc = -1;
-    m->content_selected = true;
-    set_text(m->content_path, "/games/Zelvane.nds");
-    set_text(m->content_size_text, "16 KiB");
-    m->content_verdict = kVerdictVerified;
-    return m;
-}
 
 // A word from a small list, picked by a number so that the order is not the sorted one.
 const char* word(int n) {
@@ -209,7 +192,7 @@ struct RowsNetplayHost {
 struct Case {
     testing_support::PageHarness page;
     RowsNetplayHost netplay;
-    std::unique_ptr<LauncherModel> model = make_model();
+    std::unique_ptr<LauncherModel> model = pages_test::make_ds_model();
 
     Case() {
         // The launcher program records no items; neither does this.

@@ -2,6 +2,7 @@
 #include "lumora/pages/mod_list_cache.h"
 
 #include "lumora/model/mod_records.h"
+#include "lumora/window/list_rows.h"
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -72,6 +73,7 @@ void draw_mod_list_rows(int count, int keep, const std::function<void(int row)>&
         const int from = std::clamp(first, 0, rest), to = std::clamp(last, 0, rest);
         if (from < to) clipper.IncludeItemsByIndex(from, to);
     };
+    if (list_rows_all_needed()) clipper.IncludeItemsByIndex(0, rest);
     include(window->ClipRect.Min.y, window->ClipRect.Max.y);
     // The kept row and the one navigation starts from, out of view too, with the rows a move
     // from them goes to.

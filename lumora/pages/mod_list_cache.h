@@ -63,7 +63,8 @@ private:
 // is drawn too: a selectable's padding reaches half the item spacing beyond its row. Row
 // keep (the selected one; -1 for none) and the row keyboard or gamepad navigation stands on
 // are drawn wherever they are, with a row on each side, so that a move from them finds
-// the row it goes to.
+// the row it goes to. Every row is drawn while list_rows_all_needed says so (a row held,
+// a navigation move looking for its target, text logged).
 void draw_mod_list_rows(int count, int keep, const std::function<void(int row)>& draw_row);
 // The right end of a row that was not drawn, so that the list's content keeps the width it
 // has with every row drawn.

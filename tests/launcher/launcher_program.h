@@ -5,6 +5,7 @@
 #include "shell/shell_env.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +18,14 @@ using namespace shell_env;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::run_process;
+
+// The frames a run drew, from the "lum:frames_drawn=N" marker QTB_BOOT_TIMING writes at
+// its end; -1 when there is none.
+inline int frames_drawn(const std::string& err) {
+    constexpr const char* kMarker = "lum:frames_drawn=";
+    const size_t at = err.find(kMarker);
+    return at == std::string::npos ? -1 : std::atoi(err.c_str() + at + std::strlen(kMarker));
+}
 
 class LauncherProgram : public ShellEnvTest {
 protected:

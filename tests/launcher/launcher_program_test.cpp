@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace shell_env;
+using launcher_program::frames_drawn;
 using launcher_program::LauncherProgram;
 using testing_support::ProcessResult;
 using testing_support::read_file;
@@ -51,9 +52,8 @@ TEST_F(LauncherProgram, SmokeFramesCloseWithTheBootMarkersInOrder) {
 TEST_F(LauncherProgram, AnIdleLauncherDrawsAFewFramesASecond) {
     ProcessResult r = start({{"QTB_BOOT_TIMING", "1"}}, 3);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const size_t at = r.err.find("lum:frames_drawn=");
-    ASSERT_NE(at, std::string::npos) << r.err;
-    const int frames = std::atoi(r.err.c_str() + at + std::strlen("lum:frames_drawn="));
+    const int frames = frames_drawn(r.err);
+    ASSERT_GE(frames, 0) << r.err;
     // Three seconds at most, start-up included: the quit, the settling frames and one
     // frame per idle wait. Drawing every frame would be about 180.
     EXPECT_GE(frames, 1);
